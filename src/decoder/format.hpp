@@ -1,0 +1,45 @@
+#pragma once
+
+// The compressed executable: a leading region the decoder skips, then a stream of flag bytes and
+// items. Each flag byte gives eight flag bits, lowest first, and is fetched when a bit is wanted
+// and the previous byte's bits are used up. Items:
+//   1          literal      one data byte, copied
+//   0 1 B      short match  length (B >> 6) + 2, distance 64 - (B & 0x3F)
+//   0 0 H L    long match   count H >> 4 (1 to 15), distance 4096 - ((H & 0x0F) << 8 | L)
+//   0 0 H L N  long match   H >> 4 is 0: count N; length count + 2; N = 0 is the end marker
+
+#include <cstddef>
+#include <cstdint>
+
+namespace keldo {
+
+// Offset of the stream in the file; the bytes before it are not part of the output.
+inline constexpr std::size_t STREAM_OFFSET = 4096;
+// The stream's first four bytes read as a little-endian value: flag byte FF, then "PS-".
+inline constexpr std::uint32_t STREAM_SIGNATURE = 0x2D5350FF;
+// Length of the signature, in bytes.
+inline constexpr std::size_t SIGNATURE_SIZE = 4;
+// Size of the output block: no decoded executable is larger.
+inline constexpr std::size_t OUTPUT_CAPACITY = 0x1000000;
+
+// Set above a freshly fetched flag byte; the register falls to FLAG_REFILL_LIMIT after eight shifts.
+inline constexpr unsigned FLAG_SENTINEL = 0xFF00;
+// A flag register at or below this value has no flag bits left.
+inline constexpr unsigned FLAG_REFILL_LIMIT = 0xFF;
+
+// Every match copies at least this many bytes more than its length field says.
+inline constexpr std::size_t MATCH_LENGTH_BIAS = 2;
+// A short match byte keeps its length field above this bit.
+inline constexpr unsigned SHORT_LENGTH_SHIFT = 6;
+// A short match byte keeps its distance field in these bits.
+inline constexpr unsigned SHORT_DISTANCE_MASK = 0x3F;
+// A short match reaches back at most this far; its distance is this minus the distance field.
+inline constexpr std::size_t SHORT_WINDOW = 64;
+// A long match's first byte keeps its count above this bit.
+inline constexpr unsigned LONG_COUNT_SHIFT = 4;
+// A long match's first byte keeps the top four of its twelve distance bits here.
+inline constexpr unsigned LONG_DISTANCE_HIGH_MASK = 0x0F;
+// A long match reaches back at most this far; its distance is this minus the distance field.
+inline constexpr std::size_t LONG_WINDOW = 4096;
+
+} // namespace keldo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace keldo {
+
+struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+};
+
+// Heap memory that is released with the heap's ordinary release operation.
+using ByteBlock = std::unique_ptr<std::uint8_t[], FreeBytes>;
+
+// Returns `byte_count` (more than 0) zero bytes; the pages of a large block are left
+// untouched until used. Writes "Memory error" and exits with status 1 if the heap cannot supply them.
+ByteBlock alloc_zeroed_or_exit(std::size_t byte_count);
+
+} // namespace keldo

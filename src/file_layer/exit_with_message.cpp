@@ -1,0 +1,15 @@
+#include "exit_with_message.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace keldo {
+
+void exit_with_message(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    std::exit(EXIT_FAILURE);
+}
+
+} // namespace keldo

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace keldo {
+
+// Writes `text` to standard output exactly as given (the caller supplies any line break)
+// and ends the process with exit status 1.
+[[noreturn]] void exit_with_message(std::string_view text);
+
+} // namespace keldo

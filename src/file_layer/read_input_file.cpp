@@ -1,0 +1,34 @@
+#include "read_input_file.hpp"
+
+#include "exit_with_message.hpp"
+#include "file_system.hpp"
+
+namespace keldo {
+
+LoadedFile read_input_file(const char* file_name)
+{
+    file_system::FileHandle file = file_system::open_binary(file_name, "rb");
+    if (!file) {
+        exit_with_message("File open error\n");
+    }
+    // 64 bits wide, so that a file of 4 GiB and more can never wrap into the accepted range.
+    const std::int64_t length = file_system::open_file_length(file.get());
+    if (length < INPUT_MIN_SIZE) {
+        exit_with_message("File too small\n");
+    }
+    if (length > INPUT_MAX_SIZE) {
+        exit_with_message("File too big\n");
+    }
+    const auto size = static_cast<std::size_t>(length);
+    ByteBlock block = alloc_zeroed_or_exit(size);
+    if (std::fread(block.get(), 1, size, file.get()) != size) {
+        exit_with_message("File read error\n");
+    }
+    if (!file_system::close_checked(std::move(file))) {
+        exit_with_message("File close error\n");
+    }
+    const std::span<const std::uint8_t> bytes{block.get(), size};
+    return {std::move(block), bytes};
+}
+
+} // namespace keldo

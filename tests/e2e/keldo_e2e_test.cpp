@@ -1,0 +1,206 @@
+// Runs the built keldo as a user does and checks the exact bytes it prints, its exit status and the
+// files it leaves. The command to run is given after the test flags, for example `keldo_e2e_test path/keldo`.
+
+#include "run_program.hpp"
+
+#include "decoder/format.hpp"
+#include "hex.hpp"
+#include "stream_writer.hpp"
+#include "temporary_folder.hpp"
+#include "version.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace keldo {
+namespace {
+
+using testing::compressed_file;
+using testing::hex;
+using testing::names_in;
+using testing::read_file;
+using testing::write_file;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<std::string> keldo_command;
+
+const std::string banner = "\nKELDO - version " + std::string{VERSION} + "\nELF decompressor for 'Quorvane - PSX'\n\n";
+const std::string usage = "Usage: KELDO elf_name new_name\n\n"
+                          "- 'elf_name' is the USA ELF filename\n"
+                          "- 'new_name' is the new decoded ELF filename\n";
+const Bytes old_output = hex("4F 4C 44 20 6F 75 74 70 75 74");
+
+testing::RunOutcome run_keldo(const std::vector<std::string>& arguments, const testing::RunOptions& options = {})
+{
+    std::vector<std::string> command = keldo_command;
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return testing::run_program(command, options);
+}
+
+Bytes shortest_decoded() { return hex("50 53 2D 01 02 03 04 05"); }
+Bytes shortest_stream() { return hex("FF 50 53 2D 01 02 03 04 05 FC 00 00 00"); }
+
+Bytes executable_like(std::size_t size)
+{
+    std::mt19937 random{size};
+    Bytes data = hex("50 53 2D 58 20 45 58 45 00 00 00 00 00 00 00 00");
+    while (data.size() < size) {
+        const std::string text = "addiu $sp, $sp, -" + std::to_string(random() % 64) + "\n";
+        data.insert(data.end(), text.begin(), text.end());
+        data.insert(data.end(), random() % 40, 0);
+        data.push_back(static_cast<std::uint8_t>(random()));
+    }
+    data.resize(size);
+    return data;
+}
+
+// Eight literals, then matches of 257 bytes at distance 1, up to `size` output bytes and the end marker.
+Bytes stream_of_output_size(std::size_t size)
+{
+    testing::StreamWriter writer;
+    for (const std::uint8_t byte : shortest_decoded()) {
+        writer.literal(byte);
+    }
+    std::size_t produced = 8;
+    for (; size - produced >= 257; produced += 257) {
+        writer.long_match(257, 1);
+    }
+    for (; produced < size; ++produced) {
+        writer.literal(0x05);
+    }
+    writer.end_marker();
+    return writer.bytes;
+}
+
+Bytes file_of_size(Bytes file, std::size_t size)
+{
+    file.resize(size, 0xEE);
+    return file;
+}
+
+struct RunCase {
+    std::string name;
+    std::function<Bytes()> input; // none: there is no input file
+    std::string message;          // what follows the banner
+    std::optional<Bytes> decoded; // none: out.elf is left as it was
+    std::string output_name = "out.elf";
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class KeldoRun : public ::testing::TestWithParam<RunCase> {};
+
+// Every case starts with an existing out.elf, to show that a failure leaves it untouched.
+TEST_P(KeldoRun, PrintsExactlyItsMessageAndLeavesTheRightFiles)
+{
+    const RunCase& run = GetParam();
+    testing::TemporaryFolder folder;
+    if (run.input) {
+        write_file(folder / "in.elf", run.input());
+    }
+    write_file(folder / "out.elf", old_output);
+
+    const auto outcome = run_keldo({folder / "in.elf", folder / run.output_name});
+    EXPECT_EQ(outcome.standard_output, banner + run.message);
+    EXPECT_EQ(outcome.standard_error, "");
+    EXPECT_EQ(outcome.exit_status, run.decoded ? 0 : 1);
+    EXPECT_EQ(read_file(folder / "out.elf"), run.decoded.value_or(old_output));
+    const std::vector<std::string> expected_names =
+        run.input ? std::vector<std::string>{"in.elf", "out.elf"} : std::vector<std::string>{"out.elf"};
+    EXPECT_EQ(names_in(folder.path), expected_names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeldoRun,
+    ::testing::Values(
+        RunCase{"shortest_stream", [] { return compressed_file(shortest_stream()); }, "Done\n", shortest_decoded()},
+        RunCase{"executable_like", [] { return compressed_file(testing::compress_greedy(executable_like(300000))); },
+                "Done\n", executable_like(300000)},
+        RunCase{"largest_input_with_bytes_after_the_end_marker",
+                [] { return file_of_size(compressed_file(shortest_stream()), 0x100000); }, "Done\n",
+                shortest_decoded()},
+        RunCase{"largest_output", [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY)); }, "Done\n",
+                [] {
+                    Bytes decoded = shortest_decoded();
+                    decoded.resize(OUTPUT_CAPACITY, 0x05);
+                    return decoded;
+                }()},
+        RunCase{"missing_input", nullptr, "File open error\n", std::nullopt},
+        RunCase{"too_small", [] { return Bytes(4095, 0xFF); }, "File too small\n", std::nullopt},
+        RunCase{"too_big", [] { return file_of_size(compressed_file(shortest_stream()), 0x100001); },
+                "File too big\n", std::nullopt},
+        RunCase{"only_the_leading_region", [] { return Bytes(4096, 0xFF); }, "File is not a valid compressed ELF",
+                std::nullopt},
+        RunCase{"signature_cut_short", [] { return compressed_file(hex("FF 50 53")); },
+                "File is not a valid compressed ELF", std::nullopt},
+        RunCase{"wrong_signature", [] { return compressed_file(hex("FF 50 53 2E 01 02 03 04 05 FC 00 00 00")); },
+                "File is not a valid compressed ELF", std::nullopt},
+        RunCase{"truncated_stream", [] { return compressed_file(hex("FF 50 53 2D 01 02 03 04 05 FC 00 00")); },
+                "Compressed data is truncated\n", std::nullopt},
+        RunCase{"match_before_the_start", [] { return compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")); },
+                "Compressed data is corrupt\n", std::nullopt},
+        RunCase{"output_one_byte_too_big",
+                [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY + 1)); },
+                "Decoded data is too big\n", std::nullopt},
+        RunCase{"output_folder_missing", [] { return compressed_file(shortest_stream()); }, "File create error\n",
+                std::nullopt, "missing/out.elf"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(KeldoUsage, AnyOtherArgumentCountPrintsTheUsageAndTouchesNoFile)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"in.elf"}, {"in.elf", "out.elf", "more.elf"}}) {
+        testing::TemporaryFolder folder;
+        write_file(folder / "in.elf", compressed_file(shortest_stream()));
+        const auto outcome = run_keldo(arguments, {folder.path.string(), {}});
+        EXPECT_EQ(outcome.standard_output, banner + usage) << arguments.size();
+        EXPECT_EQ(outcome.standard_error, "");
+        EXPECT_EQ(outcome.exit_status, 1);
+        EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"in.elf"});
+    }
+}
+
+TEST(KeldoFiles, ReplacesTheInputWhenBothNamesAreTheSame)
+{
+    testing::TemporaryFolder folder;
+    write_file(folder / "game.elf", compressed_file(shortest_stream()));
+    const auto outcome = run_keldo({folder / "game.elf", folder / "game.elf"});
+    EXPECT_EQ(outcome.standard_output, banner + "Done\n");
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(read_file(folder / "game.elf"), shortest_decoded());
+    EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
+}
+
+TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
+{
+    testing::TemporaryFolder folder;
+    const Bytes compressed = compressed_file(testing::compress_greedy(executable_like(300000)));
+    write_file(folder / "game.elf", compressed);
+    const auto outcome = run_keldo({folder / "game.elf", folder / "game.elf"}, {"", compressed.size() + 1000});
+    EXPECT_EQ(outcome.standard_output, banner + "File write error\n");
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_EQ(read_file(folder / "game.elf"), compressed);
+    EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
+}
+
+} // namespace
+} // namespace keldo
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    keldo::keldo_command.assign(argv + 1, argv + argc);
+    if (keldo::keldo_command.empty()) {
+        std::fputs("usage: keldo_e2e_test [gtest flags] program [arguments]\n", stderr);
+        return 2;
+    }
+    // Some cases run the program in a folder of their own.
+    for (std::string& word : keldo::keldo_command) {
+        if (word.find('/') != std::string::npos && std::filesystem::exists(word)) {
+            word = std::filesystem::absolute(word).string();
+        }
+    }
+    return RUN_ALL_TESTS();
+}

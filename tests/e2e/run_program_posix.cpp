@@ -1,0 +1,73 @@
+#include "run_program.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace keldo::testing {
+namespace {
+
+std::string take_file(const std::string& path)
+{
+    std::ifstream in{path, std::ios::binary};
+    std::string text{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+    std::remove(path.c_str());
+    return text;
+}
+
+} // namespace
+
+RunOutcome run_program(const std::vector<std::string>& command, const RunOptions& options)
+{
+    // Files rather than pipes: nothing can block however much the program writes.
+    char out_pattern[] = "/tmp/keldo-stdout-XXXXXX";
+    char err_pattern[] = "/tmp/keldo-stderr-XXXXXX";
+    const int out = mkstemp(out_pattern);
+    const int err = mkstemp(err_pattern);
+    if (out < 0 || err < 0) {
+        return {"", "cannot capture output", -1};
+    }
+    std::vector<char*> arguments;
+    for (const std::string& word : command) {
+        arguments.push_back(const_cast<char*>(word.c_str()));
+    }
+    arguments.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+            _exit(126);
+        }
+        if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) {
+            _exit(126);
+        }
+        if (options.file_size_limit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
+        execvp(arguments[0], arguments.data());
+        _exit(127);
+    }
+    close(out);
+    close(err);
+    int status = 0;
+    const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+    RunOutcome outcome{take_file(out_pattern), take_file(err_pattern), -1};
+    if (waited && WIFEXITED(status)) {
+        outcome.exit_status = WEXITSTATUS(status);
+    }
+    return outcome;
+}
+
+} // namespace keldo::testing

@@ -1,0 +1,223 @@
+#include "decoder/expand_stream.hpp"
+#include "decoder/format.hpp"
+
+#include "hex.hpp"
+#include "stream_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+#include <string>
+
+namespace keldo {
+namespace {
+
+using testing::hex;
+using testing::StreamWriter;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Expanded {
+    ExpandResult result;
+    Bytes output;
+};
+
+Expanded expand(const Bytes& stream, std::size_t capacity = OUTPUT_CAPACITY)
+{
+    Bytes output(capacity);
+    const ExpandResult result = expand_stream(stream, output);
+    EXPECT_LE(result.produced, capacity);
+    output.resize(result.produced);
+    return {result, output};
+}
+
+struct DecodeCase {
+    std::string name;
+    Bytes stream;
+    Bytes decoded;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class ExpandsWellFormedStreams : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(ExpandsWellFormedStreams, ToExactlyTheDecodedBytes)
+{
+    const auto& [name, stream, decoded] = GetParam();
+    const auto [result, output] = expand(stream);
+    EXPECT_EQ(result.error, ExpandError::none);
+    EXPECT_EQ(result.offset, stream.size());
+    EXPECT_EQ(output, decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ExpandsWellFormedStreams,
+    ::testing::Values(
+        // Eight literals, flag byte 02, short match 4 at distance 8, long 5 at 12, long 22 at 1, end.
+        DecodeCase{"every_item_form",
+                   hex("FF 50 53 2D 58 20 45 58 45 02 B8 3F F4 0F FF 14 00 00 00"),
+                   hex("50 53 2D 58 20 45 58 45 50 53 2D 58 50 53 2D 58 20 22x20")},
+        // The eighth bit of 7F opens a match; flag byte 03 comes before the match's data byte F9.
+        DecodeCase{"match_flag_bits_split_over_two_flag_bytes",
+                   hex("7F 41 42 43 44 45 46 47 03 F9 5A 00 00 00"),
+                   hex("41 42 43 44 45 46 47 41 42 43 44 45 5A")},
+        // Long three-byte count 1, long two-byte count 15, then an end marker with distance bits ABC.
+        DecodeCase{"end_marker_distance_bits_ignored",
+                   hex("0F 77 78 79 7A 0F FE 01 FF FC 00 0A BC 00"),
+                   hex("77 78 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A")},
+        DecodeCase{"shortest_stream", hex("FF 50 53 2D 01 02 03 04 05 FC 00 00 00"), hex("50 53 2D 01 02 03 04 05")},
+        DecodeCase{"end_marker_at_once", hex("00 00 00 00"), {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ExpandStream, IgnoresBytesAfterTheEndMarker)
+{
+    const auto [result, output] = expand(hex("FF 50 53 2D 01 02 03 04 05 FC 00 00 00 FF 41 00 07"));
+    EXPECT_EQ(result.error, ExpandError::none);
+    EXPECT_EQ(result.offset, 13U);
+    EXPECT_EQ(output, hex("50 53 2D 01 02 03 04 05"));
+}
+
+// Each match form at the ends of its length and distance ranges, after `prefix` literals 0, 1, 2, ...
+struct LimitCase {
+    std::string name;
+    std::size_t prefix;
+    void (*write)(StreamWriter&);
+    Bytes item_bytes;
+    Bytes copied;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(MatchLimits, CopyFromTheRightPlace)
+{
+    const auto& [name, prefix, write, item_bytes, copied] = GetParam();
+    StreamWriter writer;
+    Bytes expected(prefix);
+    for (std::size_t i = 0; i < prefix; ++i) {
+        expected[i] = static_cast<std::uint8_t>(i % 251);
+        writer.literal(expected[i]);
+    }
+    write(writer);
+    const std::size_t item_end = writer.bytes.size();
+    writer.end_marker();
+    ASSERT_GE(item_end, item_bytes.size());
+    EXPECT_EQ(Bytes(writer.bytes.begin() + static_cast<long>(item_end - item_bytes.size()),
+                    writer.bytes.begin() + static_cast<long>(item_end)),
+              item_bytes);
+
+    expected.insert(expected.end(), copied.begin(), copied.end());
+    const auto [result, output] = expand(writer.bytes);
+    EXPECT_EQ(result.error, ExpandError::none);
+    EXPECT_EQ(output, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MatchLimits,
+    ::testing::Values(
+        LimitCase{"short_2_from_64", 64, [](StreamWriter& w) { w.short_match(2, 64); }, hex("00"), hex("00 01")},
+        LimitCase{"short_5_from_1", 64, [](StreamWriter& w) { w.short_match(5, 1); }, hex("FF"), hex("5x3F")},
+        LimitCase{"long_17_from_4096", 4096, [](StreamWriter& w) { w.long_match(17, 4096); }, hex("F0 00"),
+                  hex("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10")},
+        LimitCase{"long_257_from_1", 4096, [](StreamWriter& w) { w.long_match(257, 1); }, hex("0F FF FF"),
+                  hex("257x4F")},
+        LimitCase{"long_3_from_4096_three_byte_form", 4096, [](StreamWriter& w) { w.long_match(3, 4096, true); },
+                  hex("00 00 01"), hex("00 01 02")}),
+    [](const auto& info) { return info.param.name; });
+
+// Every kind of damage, at the first byte where it can show.
+struct DamageCase {
+    std::string name;
+    Bytes stream;
+    std::size_t capacity;
+    ExpandError error;
+    std::size_t offset;
+    std::size_t produced;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusesDamagedStreams : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(RefusesDamagedStreams, WithTheFaultAndWhereItBegins)
+{
+    const auto& [name, stream, capacity, error, offset, produced] = GetParam();
+    const auto [result, output] = expand(stream, capacity);
+    EXPECT_EQ(result.error, error);
+    EXPECT_EQ(result.offset, offset);
+    EXPECT_EQ(result.produced, produced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, RefusesDamagedStreams,
+    ::testing::Values(
+        DamageCase{"empty", {}, 16, ExpandError::truncated, 0, 0},
+        DamageCase{"no_end_marker", hex("FF 50 53 2D 01 02 03 04 05"), 16, ExpandError::truncated, 9, 8},
+        DamageCase{"literal_missing", hex("FF 50"), 16, ExpandError::truncated, 2, 1},
+        DamageCase{"second_flag_byte_missing", hex("7F 41 42 43 44 45 46 47"), 16, ExpandError::truncated, 8, 7},
+        DamageCase{"short_match_byte_missing", hex("05 41"), 16, ExpandError::truncated, 2, 1},
+        DamageCase{"long_match_low_byte_missing", hex("01 41 1F"), 16, ExpandError::truncated, 2, 1},
+        DamageCase{"long_match_count_missing", hex("01 41 0F FF"), 16, ExpandError::truncated, 2, 1},
+        DamageCase{"match_before_any_output", hex("02 FF"), 16, ExpandError::corrupt, 0, 0},
+        DamageCase{"short_match_one_past_the_start", hex("05 41 FE"), 16, ExpandError::corrupt, 2, 1},
+        DamageCase{"long_match_one_past_the_start", hex("01 41 1F FE"), 16, ExpandError::corrupt, 2, 1},
+        DamageCase{"literal_past_the_end", hex("FF 50 53 2D 01 02 03 04 05"), 7, ExpandError::too_big, 8, 7},
+        DamageCase{"match_past_the_end", hex("05 41 FF 00 00 00"), 5, ExpandError::too_big, 2, 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ExpandStream, AcceptsAnOutputThatFillsTheBlockExactly)
+{
+    const auto by_match = expand(hex("05 41 FF 00 00 00"), 6);
+    EXPECT_EQ(by_match.result.error, ExpandError::none);
+    EXPECT_EQ(by_match.output, hex("6x41"));
+    const auto by_literal = expand(hex("FF 50 53 2D 01 02 03 04 05 FC 00 00 00"), 8);
+    EXPECT_EQ(by_literal.result.error, ExpandError::none);
+    EXPECT_EQ(by_literal.output.size(), 8U);
+}
+
+TEST(ExpandStream, RefusesEveryProperPrefixOfAStreamAsTruncated)
+{
+    std::mt19937 random{7};
+    Bytes data = hex("50 53 2D 58 20 45 58 45");
+    for (int i = 0; i < 3000; ++i) {
+        data.push_back(static_cast<std::uint8_t>("abcab"[random() % 5]));
+    }
+    const Bytes stream = testing::compress_greedy(data);
+    for (std::size_t length = 0; length < stream.size(); ++length) {
+        const Bytes prefix(stream.begin(), stream.begin() + static_cast<long>(length));
+        ASSERT_EQ(expand(prefix).result.error, ExpandError::truncated) << "prefix of " << length << " bytes";
+    }
+}
+
+// Streams with thousands of items of every form, at every alignment to their flag bytes.
+TEST(ExpandStream, RestoresWhatTheStreamWriterCompressed)
+{
+    std::mt19937 random{1};
+    const auto executable_like = [&](std::size_t size) {
+        Bytes data = hex("50 53 2D 58 20 45 58 45");
+        while (data.size() < size) {
+            switch (random() % 4) {
+            case 0: data.insert(data.end(), random() % 300, 0); break;
+            case 1: for (int i = 0; i < 64; ++i) { data.push_back(static_cast<std::uint8_t>(random())); } break;
+            case 2: for (const char c : std::string{"jal 0x80012345; lw $a0, 4($sp); "}) { data.push_back(static_cast<std::uint8_t>(c)); } break;
+            default: {
+                const std::size_t back = std::min<std::size_t>(data.size(), 1 + random() % 5000);
+                const std::size_t length = 1 + random() % 400;
+                for (std::size_t i = 0; i < length; ++i) { data.push_back(data[data.size() - back]); }
+            }
+            }
+        }
+        data.resize(size);
+        return data;
+    };
+    for (const std::size_t size : {8U, 9U, 100U, 70000U, 1U << 20}) {
+        const Bytes data = executable_like(size);
+        const auto [result, output] = expand(testing::compress_greedy(data));
+        ASSERT_EQ(result.error, ExpandError::none) << size;
+        ASSERT_EQ(output, data) << size;
+    }
+}
+
+} // namespace
+} // namespace keldo

@@ -1,0 +1,161 @@
+#include "file_layer/read_input_file.hpp"
+#include "file_layer/write_output_file.hpp"
+
+#include "temporary_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace keldo {
+namespace {
+
+using testing::names_in;
+using testing::read_file;
+using testing::write_file;
+using Bytes = std::vector<std::uint8_t>;
+
+class FileLayer : public ::testing::Test {
+protected:
+    testing::TemporaryFolder folder;
+
+    // Runs `action` in a child process that must end with status 1; returns what it wrote to standard output.
+    std::string fatal_output(const std::function<void()>& action)
+    {
+        const std::string capture = folder / "stdout.txt";
+        EXPECT_EXIT(
+            {
+                if (std::freopen(capture.c_str(), "wb", stdout) == nullptr) {
+                    std::_Exit(3);
+                }
+                action();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1), "");
+        const Bytes text = read_file(capture);
+        std::remove(capture.c_str());
+        return {text.begin(), text.end()};
+    }
+
+    std::string file_of_size(std::uintmax_t size)
+    {
+        const std::string path = folder / ("size-" + std::to_string(size));
+        write_file(path, {});
+        std::filesystem::resize_file(path, size);
+        return path;
+    }
+};
+
+TEST_F(FileLayer, ReadsAWholeFileOfEveryAcceptedSize)
+{
+    for (const std::size_t size : {std::size_t{4096}, std::size_t{0x100000}}) {
+        Bytes content(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            content[i] = static_cast<std::uint8_t>(i * 31 + i / 4096);
+        }
+        write_file(folder / "input", content);
+        const LoadedFile loaded = read_input_file((folder / "input").c_str());
+        EXPECT_EQ(Bytes(loaded.bytes.begin(), loaded.bytes.end()), content);
+    }
+}
+
+TEST_F(FileLayer, RefusesFilesOutsideTheSizeLimits)
+{
+    const std::pair<std::uintmax_t, std::string> cases[] = {
+        {0, "File too small\n"},
+        {4095, "File too small\n"},
+        {0x100001, "File too big\n"},
+        // Sizes that a 32-bit count would wrap into the accepted range or below it.
+        {(std::uintmax_t{1} << 32) + 4096, "File too big\n"},
+        {(std::uintmax_t{1} << 32) + 5, "File too big\n"},
+    };
+    for (const auto& [size, message] : cases) {
+        const std::string path = file_of_size(size);
+        EXPECT_EQ(fatal_output([&] { read_input_file(path.c_str()); }), message) << size;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(FileLayer, ReportsAnInputThatCannotBeOpened)
+{
+    EXPECT_EQ(fatal_output([&] { read_input_file((folder / "missing.elf").c_str()); }), "File open error\n");
+}
+
+TEST_F(FileLayer, CreatesANewFileWithTheDefaultPermissions)
+{
+    const std::string path = folder / "new.elf";
+    write_output_file(path.c_str(), Bytes{1, 2, 3});
+    EXPECT_EQ(read_file(path), (Bytes{1, 2, 3}));
+
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+    EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"new.elf"});
+}
+
+TEST_F(FileLayer, ReplacesAnExistingFileKeepingItsPermissions)
+{
+    const std::string path = folder / "old.elf";
+    write_file(path, Bytes(5000, 0xAA));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+
+    write_output_file(path.c_str(), Bytes{4, 5});
+    EXPECT_EQ(read_file(path), (Bytes{4, 5}));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"old.elf"});
+}
+
+TEST_F(FileLayer, ReplacesTheFileALinkNamesAndKeepsTheLink)
+{
+    std::filesystem::create_directory(folder.path / "real");
+    write_file(folder / "real/target.elf", Bytes{9});
+    std::filesystem::create_symlink("real/target.elf", folder.path / "link.elf");
+
+    write_output_file((folder / "link.elf").c_str(), Bytes{7, 7});
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path / "link.elf"));
+    EXPECT_EQ(read_file(folder / "real/target.elf"), (Bytes{7, 7}));
+    EXPECT_EQ(names_in(folder.path / "real"), std::vector<std::string>{"target.elf"});
+}
+
+TEST_F(FileLayer, WritesStraightToADevice)
+{
+    write_output_file("/dev/null", Bytes(100, 1));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST_F(FileLayer, ReportsAnOutputThatCannotBeCreated)
+{
+    EXPECT_EQ(fatal_output([&] { write_output_file((folder / "no/such/folder.elf").c_str(), Bytes{1}); }),
+              "File create error\n");
+}
+
+TEST_F(FileLayer, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    const std::string path = folder / "precious.elf";
+    const Bytes old_content(3000, 0x5A);
+    write_file(path, old_content);
+
+    EXPECT_EQ(fatal_output([&] {
+                  // The disk "fills up" after 64 KiB.
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{65536, 65536};
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  write_output_file(path.c_str(), Bytes(200000, 1));
+              }),
+              "File write error\n");
+    EXPECT_EQ(read_file(path), old_content);
+    EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"precious.elf"});
+}
+
+} // namespace
+} // namespace keldo
