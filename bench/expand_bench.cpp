@@ -62,7 +62,7 @@ void expand(benchmark::State& state, Bytes (*make)())
     if (check.error != keldo::ExpandError::none || !std::equal(data.begin(), data.end(), output.begin())) {
         throw std::logic_error("the benchmark stream does not decode to its data");
     }
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop variable is the library's idiom
         benchmark::DoNotOptimize(keldo::expand_stream(stream, output));
         benchmark::ClobberMemory();
     }
@@ -74,7 +74,7 @@ void copy(benchmark::State& state)
 {
     const Bytes data = literal_heavy();
     Bytes output(data.size());
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop variable is the library's idiom
         std::memcpy(output.data(), data.data(), data.size());
         benchmark::ClobberMemory();
     }

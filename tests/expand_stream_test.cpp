@@ -186,7 +186,7 @@ TEST(ExpandStream, RefusesEveryProperPrefixOfAStreamAsTruncated)
     const Bytes stream = testing::compress_greedy(data);
     for (std::size_t length = 0; length < stream.size(); ++length) {
         const Bytes prefix(stream.begin(), stream.begin() + static_cast<long>(length));
-        ASSERT_EQ(expand(prefix).result.error, ExpandError::truncated) << "prefix of " << length << " bytes";
+        ASSERT_EQ(expand(prefix, 2 * data.size()).result.error, ExpandError::truncated) << "prefix of " << length;
     }
 }
 

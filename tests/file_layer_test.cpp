@@ -45,7 +45,7 @@ protected:
 
     std::string file_of_size(std::uintmax_t size)
     {
-        const std::string path = folder / ("size-" + std::to_string(size));
+        std::string path = folder / ("size-" + std::to_string(size));
         write_file(path, {});
         std::filesystem::resize_file(path, size);
         return path;

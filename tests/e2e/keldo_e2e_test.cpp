@@ -74,6 +74,32 @@ Bytes stream_of_output_size(std::size_t size)
     return writer.bytes;
 }
 
+// Literals only, as many as make the end marker end exactly at the last byte of a file of `file_size` bytes.
+Bytes literals_filling(std::size_t file_size)
+{
+    const std::size_t stream_size = file_size - STREAM_OFFSET;
+    // n literals and the end marker: n + 3 data bytes, and a flag byte for every eight of their n + 2 flag bits.
+    std::size_t n = 8;
+    while (n + 3 + (n + 2 + 7) / 8 < stream_size) {
+        ++n;
+    }
+    Bytes literals = shortest_decoded();
+    for (std::size_t i = literals.size(); i < n; ++i) {
+        literals.push_back(static_cast<std::uint8_t>(i * 3));
+    }
+    return literals;
+}
+
+Bytes stream_of_literals(const Bytes& literals)
+{
+    testing::StreamWriter writer;
+    for (const std::uint8_t byte : literals) {
+        writer.literal(byte);
+    }
+    writer.end_marker();
+    return writer.bytes;
+}
+
 Bytes file_of_size(Bytes file, std::size_t size)
 {
     file.resize(size, 0xEE);
@@ -121,6 +147,20 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"largest_input_with_bytes_after_the_end_marker",
                 [] { return file_of_size(compressed_file(shortest_stream()), 0x100000); }, "Done\n",
                 shortest_decoded()},
+        RunCase{"stream_ends_at_the_last_byte_of_the_largest_input",
+                [] {
+                    Bytes file = compressed_file(stream_of_literals(literals_filling(0x100000)));
+                    EXPECT_EQ(file.size(), 0x100000U);
+                    return file;
+                },
+                "Done\n", literals_filling(0x100000)},
+        RunCase{"largest_input_one_byte_short",
+                [] {
+                    Bytes file = compressed_file(stream_of_literals(literals_filling(0x100000)));
+                    file.pop_back();
+                    return file;
+                },
+                "Compressed data is truncated\n", std::nullopt},
         RunCase{"largest_output", [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY)); }, "Done\n",
                 [] {
                     Bytes decoded = shortest_decoded();

@@ -35,6 +35,7 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
         return {"", "cannot capture output", -1};
     }
     std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
     for (const std::string& word : command) {
         arguments.push_back(const_cast<char*>(word.c_str()));
     }

@@ -1,0 +1,116 @@
+// Writes the fuzz targets' seed corpus into the folder given, one subfolder a target: valid streams
+// of every item form and streams with each kind of damage, as bare streams, as file images, and
+// plain data for the round trip.
+
+#include "hex.hpp"
+#include "stream_writer.hpp"
+
+#include "decoder/format.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using keldo::testing::hex;
+using keldo::testing::StreamWriter;
+using Bytes = std::vector<std::uint8_t>;
+
+StreamWriter after_literals(std::size_t count)
+{
+    StreamWriter writer;
+    const Bytes header = hex("50 53 2D 58 20 45 58 45");
+    for (std::size_t i = 0; i < count; ++i) {
+        writer.literal(i < header.size() ? header[i] : static_cast<std::uint8_t>(i * 13));
+    }
+    return writer;
+}
+
+std::map<std::string, Bytes> streams()
+{
+    std::map<std::string, Bytes> seeds{
+        {"every_item_form", hex("FF 50 53 2D 58 20 45 58 45 02 B8 3F F4 0F FF 14 00 00 00")},
+        {"split_match_flags", hex("7F 41 42 43 44 45 46 47 03 F9 5A 00 00 00")},
+        {"end_marker_distance_bits", hex("0F 77 78 79 7A 0F FE 01 FF FC 00 0A BC 00")},
+        {"shortest", hex("FF 50 53 2D 01 02 03 04 05 FC 00 00 00")},
+        {"truncated_literal", hex("FF 50 53 2D 01 02")},
+        {"truncated_match", hex("FF 50 53 2D 01 02 03 04 05 FC 0F FF")},
+        {"match_before_start", hex("FF 50 53 2D 01 02 03 04 05 02 00")},
+        {"long_match_before_start", hex("FF 50 53 2D 01 02 03 04 05 00 1F F0 00")},
+    };
+    const auto add = [&](const std::string& name, StreamWriter writer) {
+        writer.end_marker();
+        seeds[name] = writer.bytes;
+    };
+    StreamWriter short_far = after_literals(64);
+    short_far.short_match(2, 64);
+    add("short_far", short_far);
+    StreamWriter short_near = after_literals(8);
+    short_near.short_match(5, 1);
+    add("short_near", short_near);
+    StreamWriter long_far = after_literals(4096);
+    long_far.long_match(17, 4096);
+    add("long_far", long_far);
+    StreamWriter long_longest = after_literals(8);
+    long_longest.long_match(257, 1);
+    long_longest.long_match(3, 4, true);
+    add("long_longest", long_longest);
+    // One byte more than the output block holds.
+    StreamWriter too_big = after_literals(8);
+    for (std::size_t produced = 8; produced < keldo::OUTPUT_CAPACITY; produced += 257) {
+        too_big.long_match(257, 1);
+    }
+    add("too_big", too_big);
+    return seeds;
+}
+
+std::map<std::string, Bytes> plain_data()
+{
+    std::mt19937 random{5};
+    Bytes noise(2000);
+    for (auto& byte : noise) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    const std::string text = "PS-X EXE addiu $sp, $sp, -24; sw $ra, 16($sp); jal 0x80012345; addiu $sp, $sp, -24";
+    return {{"empty", {}}, {"zeros", Bytes(5000, 0)}, {"noise", noise}, {"text", Bytes(text.begin(), text.end())}};
+}
+
+bool save(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream out{path, std::ios::binary};
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return out.good();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: make_seed_corpus folder\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path root{argv[1]};
+    std::map<std::string, std::map<std::string, Bytes>> corpus;
+    for (const auto& [name, stream] : streams()) {
+        corpus["expand_stream"][name] = stream;
+        corpus["decode_file_image"][name] = keldo::testing::compressed_file(stream);
+    }
+    corpus["decode_file_image"]["only_leading_region"] = Bytes(keldo::STREAM_OFFSET, 0xFF);
+    corpus["decode_file_image"]["signature_cut_short"] = keldo::testing::compressed_file(hex("FF 50 53"));
+    corpus["round_trip"] = plain_data();
+
+    bool saved = true;
+    for (const auto& [target, seeds] : corpus) {
+        std::filesystem::create_directories(root / target);
+        for (const auto& [name, bytes] : seeds) {
+            saved = save(root / target / name, bytes) && saved;
+        }
+    }
+    return saved ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+// Compress arbitrary data with the project's stream writer, expand it, and get the data back.
+
+#include "fuzz_check.hpp"
+#include "stream_writer.hpp"
+
+#include "decoder/expand_stream.hpp"
+#include "decoder/format.hpp"
+
+#include <algorithm>
+#include <vector>
+
+using keldo::fuzzing::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static std::vector<std::uint8_t> output(keldo::OUTPUT_CAPACITY);
+    const std::span<const std::uint8_t> original{data, std::min(size, keldo::OUTPUT_CAPACITY)};
+    const std::vector<std::uint8_t> stream = keldo::testing::compress_greedy(original);
+
+    const keldo::ExpandResult result = keldo::expand_stream(stream, output);
+    check(result.error == keldo::ExpandError::none, "expands what was compressed");
+    check(result.offset == stream.size(), "ends at the end marker");
+    check(result.produced == original.size() && std::equal(original.begin(), original.end(), output.begin()),
+          "restores the data");
+    return 0;
+}
