@@ -87,15 +87,8 @@ bool save(const std::filesystem::path& path, const Bytes& bytes)
     return out.good();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool write_corpus(const std::filesystem::path& root)
 {
-    if (argc != 2) {
-        std::fputs("usage: make_seed_corpus folder\n", stderr);
-        return 2;
-    }
-    const std::filesystem::path root{argv[1]};
     std::map<std::string, std::map<std::string, Bytes>> corpus;
     for (const auto& [name, stream] : streams()) {
         corpus["expand_stream"][name] = stream;
@@ -112,5 +105,24 @@ int main(int argc, char** argv)
             saved = save(root / target / name, bytes) && saved;
         }
     }
-    return saved ? 0 : 1;
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: make_seed_corpus folder\n", stderr);
+        return 2;
+    }
+    try {
+        if (write_corpus(argv[1])) {
+            return 0;
+        }
+        std::fputs("make_seed_corpus: cannot write the corpus\n", stderr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_seed_corpus: %s\n", error.what());
+    }
+    return 1;
 }
