@@ -1,5 +1,6 @@
 // Runs the built keldo as a user does and checks the exact bytes it prints, its exit status and the
-// files it leaves. The command to run is given after the test flags, for example `keldo_e2e_test path/keldo`.
+// files it leaves. The command to run is given after the test flags, for example `keldo_e2e_test path/keldo`,
+// or `keldo_e2e_test --crlf wine path/keldo.exe` for the Windows build, whose console lines end in CR LF.
 
 #include "run_program.hpp"
 
@@ -25,6 +26,16 @@ using testing::write_file;
 using Bytes = std::vector<std::uint8_t>;
 
 std::vector<std::string> keldo_command;
+bool crlf_lines = false;
+
+// `text` as the console shows it on the platform under test.
+std::string console(std::string text)
+{
+    for (std::size_t at = 0; crlf_lines && (at = text.find('\n', at)) != std::string::npos; at += 2) {
+        text.insert(at, 1, '\r');
+    }
+    return text;
+}
 
 const std::string banner = "\nKELDO - version " + std::string{VERSION} + "\nELF decompressor for 'Quorvane - PSX'\n\n";
 const std::string usage = "Usage: KELDO elf_name new_name\n\n"
@@ -129,7 +140,7 @@ TEST_P(KeldoRun, PrintsExactlyItsMessageAndLeavesTheRightFiles)
     write_file(folder / "out.elf", old_output);
 
     const auto outcome = run_keldo({folder / "in.elf", folder / run.output_name});
-    EXPECT_EQ(outcome.standard_output, banner + run.message);
+    EXPECT_EQ(outcome.standard_output, console(banner + run.message));
     EXPECT_EQ(outcome.standard_error, "");
     EXPECT_EQ(outcome.exit_status, run.decoded ? 0 : 1);
     EXPECT_EQ(read_file(folder / "out.elf"), run.decoded.value_or(old_output));
@@ -195,7 +206,7 @@ TEST(KeldoUsage, AnyOtherArgumentCountPrintsTheUsageAndTouchesNoFile)
         testing::TemporaryFolder folder;
         write_file(folder / "in.elf", compressed_file(shortest_stream()));
         const auto outcome = run_keldo(arguments, {folder.path.string(), {}});
-        EXPECT_EQ(outcome.standard_output, banner + usage) << arguments.size();
+        EXPECT_EQ(outcome.standard_output, console(banner + usage)) << arguments.size();
         EXPECT_EQ(outcome.standard_error, "");
         EXPECT_EQ(outcome.exit_status, 1);
         EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"in.elf"});
@@ -207,10 +218,21 @@ TEST(KeldoFiles, ReplacesTheInputWhenBothNamesAreTheSame)
     testing::TemporaryFolder folder;
     write_file(folder / "game.elf", compressed_file(shortest_stream()));
     const auto outcome = run_keldo({folder / "game.elf", folder / "game.elf"});
-    EXPECT_EQ(outcome.standard_output, banner + "Done\n");
+    EXPECT_EQ(outcome.standard_output, console(banner + "Done\n"));
     EXPECT_EQ(outcome.exit_status, 0);
     EXPECT_EQ(read_file(folder / "game.elf"), shortest_decoded());
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
+}
+
+TEST(KeldoFiles, TakesNamesOutsideAscii)
+{
+    testing::TemporaryFolder folder;
+    write_file(folder / "ÉLF tést ü ж字.elf", compressed_file(shortest_stream()));
+    const auto outcome = run_keldo({folder / "ÉLF tést ü ж字.elf", folder / "décodé ü ж字.elf"});
+    EXPECT_EQ(outcome.standard_output, console(banner + "Done\n"));
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(read_file(folder / "décodé ü ж字.elf"), shortest_decoded());
+    EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"décodé ü ж字.elf", "ÉLF tést ü ж字.elf"}));
 }
 
 TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
@@ -219,7 +241,7 @@ TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
     const Bytes compressed = compressed_file(testing::compress_greedy(executable_like(300000)));
     write_file(folder / "game.elf", compressed);
     const auto outcome = run_keldo({folder / "game.elf", folder / "game.elf"}, {"", compressed.size() + 1000});
-    EXPECT_EQ(outcome.standard_output, banner + "File write error\n");
+    EXPECT_EQ(outcome.standard_output, console(banner + "File write error\n"));
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(read_file(folder / "game.elf"), compressed);
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
@@ -231,9 +253,14 @@ TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    keldo::keldo_command.assign(argv + 1, argv + argc);
+    int first = 1;
+    if (first < argc && std::string{argv[first]} == "--crlf") {
+        keldo::crlf_lines = true;
+        ++first;
+    }
+    keldo::keldo_command.assign(argv + first, argv + argc);
     if (keldo::keldo_command.empty()) {
-        std::fputs("usage: keldo_e2e_test [gtest flags] program [arguments]\n", stderr);
+        std::fputs("usage: keldo_e2e_test [gtest flags] [--crlf] program [arguments]\n", stderr);
         return 2;
     }
     // Some cases run the program in a folder of their own.
