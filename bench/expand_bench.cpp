@@ -3,7 +3,7 @@
 
 #include "decoder/expand_stream.hpp"
 #include "decoder/format.hpp"
-#include "stream_writer.hpp"
+#include "encoder/compress_stream.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +56,7 @@ Bytes long_runs()
 void expand(benchmark::State& state, Bytes (*make)())
 {
     const Bytes data = make();
-    const Bytes stream = keldo::testing::compress_greedy(data);
+    const Bytes stream = keldo::compress_stream(data);
     Bytes output(keldo::OUTPUT_CAPACITY);
     const keldo::ExpandResult check = keldo::expand_stream(stream, output);
     if (check.error != keldo::ExpandError::none || !std::equal(data.begin(), data.end(), output.begin())) {

@@ -1,7 +1,8 @@
 // Makes the bundled example: a small made-up PlayStation executable (not game data) and its
 // compressed form, written as example.elf and example.decoded.elf into the folder given.
 
-#include "stream_writer.hpp"
+#include "compressed_file.hpp"
+#include "encoder/compress_stream.hpp"
 
 #include "decoder/format.hpp"
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     const Bytes decoded = made_up_executable();
-    Bytes compressed = keldo::testing::compressed_file(keldo::testing::compress_greedy(decoded));
+    Bytes compressed = keldo::testing::compressed_file(keldo::compress_stream(decoded));
     put_text(compressed, 0, "KELDO example: this region is not read by the decoder.");
     if (!save(folder + "/example.elf", compressed) || !save(folder + "/example.decoded.elf", decoded)) {
         std::fputs("make_example: cannot write the example files\n", stderr);

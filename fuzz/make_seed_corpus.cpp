@@ -3,7 +3,9 @@
 // plain data for the round trip.
 
 #include "hex.hpp"
-#include "stream_writer.hpp"
+#include "compressed_file.hpp"
+#include "encoder/compress_stream.hpp"
+#include "encoder/stream_writer.hpp"
 
 #include "decoder/format.hpp"
 
@@ -18,7 +20,7 @@
 namespace {
 
 using keldo::testing::hex;
-using keldo::testing::StreamWriter;
+using keldo::StreamWriter;
 using Bytes = std::vector<std::uint8_t>;
 
 StreamWriter after_literals(std::size_t count)

@@ -1,7 +1,7 @@
 // Compress arbitrary data with the project's stream writer, expand it, and get the data back.
 
 #include "fuzz_check.hpp"
-#include "stream_writer.hpp"
+#include "encoder/compress_stream.hpp"
 
 #include "decoder/expand_stream.hpp"
 #include "decoder/format.hpp"
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static std::vector<std::uint8_t> output(keldo::OUTPUT_CAPACITY);
     const std::span<const std::uint8_t> original{data, std::min(size, keldo::OUTPUT_CAPACITY)};
-    const std::vector<std::uint8_t> stream = keldo::testing::compress_greedy(original);
+    const std::vector<std::uint8_t> stream = keldo::compress_stream(original);
 
     const keldo::ExpandResult result = keldo::expand_stream(stream, output);
     check(result.error == keldo::ExpandError::none, "expands what was compressed");

@@ -2,7 +2,9 @@
 #include "decoder/format.hpp"
 
 #include "hex.hpp"
-#include "stream_writer.hpp"
+#include "compressed_file.hpp"
+#include "encoder/compress_stream.hpp"
+#include "encoder/stream_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ namespace keldo {
 namespace {
 
 using testing::hex;
-using testing::StreamWriter;
+using keldo::StreamWriter;
 using Bytes = std::vector<std::uint8_t>;
 
 struct Expanded {
@@ -183,39 +185,10 @@ TEST(ExpandStream, RefusesEveryProperPrefixOfAStreamAsTruncated)
     for (int i = 0; i < 3000; ++i) {
         data.push_back(static_cast<std::uint8_t>("abcab"[random() % 5]));
     }
-    const Bytes stream = testing::compress_greedy(data);
+    const Bytes stream = compress_stream(data);
     for (std::size_t length = 0; length < stream.size(); ++length) {
         const Bytes prefix(stream.begin(), stream.begin() + static_cast<long>(length));
         ASSERT_EQ(expand(prefix, 2 * data.size()).result.error, ExpandError::truncated) << "prefix of " << length;
-    }
-}
-
-// Streams with thousands of items of every form, at every alignment to their flag bytes.
-TEST(ExpandStream, RestoresWhatTheStreamWriterCompressed)
-{
-    std::mt19937 random{1};
-    const auto executable_like = [&](std::size_t size) {
-        Bytes data = hex("50 53 2D 58 20 45 58 45");
-        while (data.size() < size) {
-            switch (random() % 4) {
-            case 0: data.insert(data.end(), random() % 300, 0); break;
-            case 1: for (int i = 0; i < 64; ++i) { data.push_back(static_cast<std::uint8_t>(random())); } break;
-            case 2: for (const char c : std::string{"jal 0x80012345; lw $a0, 4($sp); "}) { data.push_back(static_cast<std::uint8_t>(c)); } break;
-            default: {
-                const std::size_t back = std::min<std::size_t>(data.size(), 1 + random() % 5000);
-                const std::size_t length = 1 + random() % 400;
-                for (std::size_t i = 0; i < length; ++i) { data.push_back(data[data.size() - back]); }
-            }
-            }
-        }
-        data.resize(size);
-        return data;
-    };
-    for (const std::size_t size : {8U, 9U, 100U, 70000U, 1U << 20}) {
-        const Bytes data = executable_like(size);
-        const auto [result, output] = expand(testing::compress_greedy(data));
-        ASSERT_EQ(result.error, ExpandError::none) << size;
-        ASSERT_EQ(output, data) << size;
     }
 }
 

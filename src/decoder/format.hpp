@@ -19,6 +19,8 @@ inline constexpr std::size_t STREAM_OFFSET = 4096;
 inline constexpr std::uint32_t STREAM_SIGNATURE = 0x2D5350FF;
 // Length of the signature, in bytes.
 inline constexpr std::size_t SIGNATURE_SIZE = 4;
+// The signature's flag byte announces this many literals, so every stream begins with them.
+inline constexpr std::size_t SIGNATURE_LITERALS = 8;
 // Size of the output block: no decoded executable is larger.
 inline constexpr std::size_t OUTPUT_CAPACITY = 0x1000000;
 
@@ -35,11 +37,19 @@ inline constexpr unsigned SHORT_LENGTH_SHIFT = 6;
 inline constexpr unsigned SHORT_DISTANCE_MASK = 0x3F;
 // A short match reaches back at most this far; its distance is this minus the distance field.
 inline constexpr std::size_t SHORT_WINDOW = 64;
+// The longest short match, in bytes.
+inline constexpr std::size_t SHORT_MAX_LENGTH = 5;
 // A long match's first byte keeps its count above this bit.
 inline constexpr unsigned LONG_COUNT_SHIFT = 4;
 // A long match's first byte keeps the top four of its twelve distance bits here.
 inline constexpr unsigned LONG_DISTANCE_HIGH_MASK = 0x0F;
 // A long match reaches back at most this far; its distance is this minus the distance field.
 inline constexpr std::size_t LONG_WINDOW = 4096;
+// The shortest long match, in bytes (a count of 0 is the end marker).
+inline constexpr std::size_t LONG_MIN_LENGTH = 3;
+// The longest long match in the two-byte form (count 15), in bytes.
+inline constexpr std::size_t LONG_TWO_BYTE_MAX_LENGTH = 17;
+// The longest long match (count 255 in the three-byte form), in bytes.
+inline constexpr std::size_t LONG_MAX_LENGTH = 257;
 
 } // namespace keldo

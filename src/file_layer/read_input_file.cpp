@@ -5,7 +5,7 @@
 
 namespace keldo {
 
-LoadedFile read_input_file(const char* file_name)
+LoadedFile read_whole_file(const char* file_name, std::int64_t min_size, std::int64_t max_size)
 {
     file_system::FileHandle file = file_system::open_binary(file_name, "rb");
     if (!file) {
@@ -13,10 +13,10 @@ LoadedFile read_input_file(const char* file_name)
     }
     // 64 bits wide, so that a file of 4 GiB and more can never wrap into the accepted range.
     const std::int64_t length = file_system::open_file_length(file.get());
-    if (length < INPUT_MIN_SIZE) {
+    if (length < min_size) {
         exit_with_message("File too small\n");
     }
-    if (length > INPUT_MAX_SIZE) {
+    if (length > max_size) {
         exit_with_message("File too big\n");
     }
     const auto size = static_cast<std::size_t>(length);
@@ -29,6 +29,15 @@ LoadedFile read_input_file(const char* file_name)
     }
     const std::span<const std::uint8_t> bytes{block.get(), size};
     return {std::move(block), bytes};
+}
+
+} // namespace keldo
+
+namespace keldo {
+
+LoadedFile read_input_file(const char* file_name)
+{
+    return read_whole_file(file_name, INPUT_MIN_SIZE, INPUT_MAX_SIZE);
 }
 
 } // namespace keldo

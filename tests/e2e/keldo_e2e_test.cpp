@@ -6,7 +6,9 @@
 
 #include "decoder/format.hpp"
 #include "hex.hpp"
-#include "stream_writer.hpp"
+#include "compressed_file.hpp"
+#include "encoder/compress_stream.hpp"
+#include "encoder/stream_writer.hpp"
 #include "temporary_folder.hpp"
 #include "version.hpp"
 
@@ -70,7 +72,7 @@ Bytes executable_like(std::size_t size)
 // Eight literals, then matches of 257 bytes at distance 1, up to `size` output bytes and the end marker.
 Bytes stream_of_output_size(std::size_t size)
 {
-    testing::StreamWriter writer;
+    StreamWriter writer;
     for (const std::uint8_t byte : shortest_decoded()) {
         writer.literal(byte);
     }
@@ -103,7 +105,7 @@ Bytes literals_filling(std::size_t file_size)
 
 Bytes stream_of_literals(const Bytes& literals)
 {
-    testing::StreamWriter writer;
+    StreamWriter writer;
     for (const std::uint8_t byte : literals) {
         writer.literal(byte);
     }
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoRun,
     ::testing::Values(
         RunCase{"shortest_stream", [] { return compressed_file(shortest_stream()); }, "Done\n", shortest_decoded()},
-        RunCase{"executable_like", [] { return compressed_file(testing::compress_greedy(executable_like(300000))); },
+        RunCase{"executable_like", [] { return compressed_file(compress_stream(executable_like(300000))); },
                 "Done\n", executable_like(300000)},
         RunCase{"largest_input_with_bytes_after_the_end_marker",
                 [] { return file_of_size(compressed_file(shortest_stream()), 0x100000); }, "Done\n",
@@ -238,7 +240,7 @@ TEST(KeldoFiles, TakesNamesOutsideAscii)
 TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
 {
     testing::TemporaryFolder folder;
-    const Bytes compressed = compressed_file(testing::compress_greedy(executable_like(300000)));
+    const Bytes compressed = compressed_file(compress_stream(executable_like(300000)));
     write_file(folder / "game.elf", compressed);
     const auto outcome = run_keldo({folder / "game.elf", folder / "game.elf"}, {"", compressed.size() + 1000});
     EXPECT_EQ(outcome.standard_output, console(banner + "File write error\n"));
