@@ -1,8 +1,7 @@
 // Runs the built keldo as a user does and checks the exact bytes it prints, its exit status and the
-// files it leaves. The command to run is given after the test flags, for example `keldo_e2e_test path/keldo`,
-// or `keldo_e2e_test --crlf wine path/keldo.exe` for the Windows build, whose console lines end in CR LF.
+// files it leaves behind.
 
-#include "run_program.hpp"
+#include "e2e_environment.hpp"
 
 #include "decoder/format.hpp"
 #include "hex.hpp"
@@ -27,17 +26,7 @@ using testing::read_file;
 using testing::write_file;
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::string> keldo_command;
-bool crlf_lines = false;
-
-// `text` as the console shows it on the platform under test.
-std::string console(std::string text)
-{
-    for (std::size_t at = 0; crlf_lines && (at = text.find('\n', at)) != std::string::npos; at += 2) {
-        text.insert(at, 1, '\r');
-    }
-    return text;
-}
+using testing::console;
 
 const std::string banner = "\nKELDO - version " + std::string{VERSION} + "\nELF decompressor for 'Quorvane - PSX'\n\n";
 const std::string usage = "Usage: KELDO elf_name new_name\n\n"
@@ -47,9 +36,7 @@ const Bytes old_output = hex("4F 4C 44 20 6F 75 74 70 75 74");
 
 testing::RunOutcome run_keldo(const std::vector<std::string>& arguments, const testing::RunOptions& options = {})
 {
-    std::vector<std::string> command = keldo_command;
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return testing::run_program(command, options);
+    return testing::run_tool(testing::tools.keldo, arguments, options);
 }
 
 Bytes shortest_decoded() { return hex("50 53 2D 01 02 03 04 05"); }
@@ -251,25 +238,3 @@ TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
 
 } // namespace
 } // namespace keldo
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    int first = 1;
-    if (first < argc && std::string{argv[first]} == "--crlf") {
-        keldo::crlf_lines = true;
-        ++first;
-    }
-    keldo::keldo_command.assign(argv + first, argv + argc);
-    if (keldo::keldo_command.empty()) {
-        std::fputs("usage: keldo_e2e_test [gtest flags] [--crlf] program [arguments]\n", stderr);
-        return 2;
-    }
-    // Some cases run the program in a folder of their own.
-    for (std::string& word : keldo::keldo_command) {
-        if (word.find('/') != std::string::npos && std::filesystem::exists(word)) {
-            word = std::filesystem::absolute(word).string();
-        }
-    }
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,199 @@
+// Runs the built keldo-pack as a user does, and keldo on what it makes.
+
+#include "e2e_environment.hpp"
+
+#include "compressed_file.hpp"
+#include "hex.hpp"
+#include "temporary_folder.hpp"
+#include "version.hpp"
+
+#include "decoder/format.hpp"
+#include "encoder/compress_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace keldo {
+namespace {
+
+using testing::console;
+using testing::names_in;
+using testing::read_file;
+using testing::write_file;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string pack_banner =
+    "\nKELDO-PACK - version " + std::string{VERSION} + "\nELF compressor for 'Quorvane - PSX'\n\n";
+const std::string keldo_banner =
+    "\nKELDO - version " + std::string{VERSION} + "\nELF decompressor for 'Quorvane - PSX'\n\n";
+const Bytes old_output = testing::hex("4F 4C 44");
+
+Bytes executable(std::size_t size, unsigned seed)
+{
+    std::mt19937 random{seed};
+    Bytes data = testing::hex("50 53 2D 58 20 45 58 45");
+    while (data.size() < size) {
+        const std::string text = "lui $v0, 0x8001; addiu $a0, $v0, " + std::to_string(random() % 100) + "\n";
+        data.insert(data.end(), text.begin(), text.end());
+        data.insert(data.end(), random() % 16, 0);
+    }
+    data.resize(size);
+    return data;
+}
+
+Bytes noise(std::size_t size)
+{
+    std::mt19937 random{11};
+    Bytes data = testing::hex("50 53 2D 58 20 45 58 45");
+    while (data.size() < size) {
+        data.push_back(static_cast<std::uint8_t>(random()));
+    }
+    return data;
+}
+
+const Bytes game_decoded = executable(200000, 1);
+const Bytes game_compressed = testing::compressed_file(compress_stream(game_decoded));
+
+Bytes patched()
+{
+    Bytes data = game_decoded;
+    const std::string translation = "Bonjour, voyageur !";
+    std::copy(translation.begin(), translation.end(), data.begin() + 5000);
+    return data;
+}
+
+// The leading region of `original`, then the smallest stream of `decoded`.
+Bytes packed(const Bytes& original, const Bytes& decoded)
+{
+    Bytes file(original.begin(), original.begin() + STREAM_OFFSET);
+    const Bytes stream = compress_stream(decoded);
+    file.insert(file.end(), stream.begin(), stream.end());
+    return file;
+}
+
+// What keldo-pack prints after its banner on success.
+std::string report(const Bytes& decoded, const Bytes& result, const Bytes& original)
+{
+    std::string text = "Packed " + std::to_string(decoded.size()) + " bytes into " + std::to_string(result.size()) +
+                       " bytes (original " + std::to_string(original.size()) + " bytes)\n";
+    if (result.size() > original.size()) {
+        text += "The new file is " + std::to_string(result.size() - original.size()) + " bytes larger than the original\n";
+    }
+    return text + "Done\n";
+}
+
+TEST(KeldoPack, PacksAPatchedExecutableThatKeldoRestores)
+{
+    testing::TemporaryFolder folder;
+    write_file(folder / "game.elf", game_compressed);
+    write_file(folder / "patched.elf", patched());
+
+    const auto packing = testing::run_tool(testing::tools.keldo_pack,
+                                           {folder / "game.elf", folder / "patched.elf", folder / "new.elf"});
+    const Bytes expected = packed(game_compressed, patched());
+    EXPECT_EQ(packing.standard_output, console(pack_banner + report(patched(), expected, game_compressed)));
+    EXPECT_EQ(packing.standard_error, "");
+    EXPECT_EQ(packing.exit_status, 0);
+    EXPECT_EQ(read_file(folder / "new.elf"), expected);
+
+    const auto restoring = testing::run_tool(testing::tools.keldo, {folder / "new.elf", folder / "back.elf"});
+    EXPECT_EQ(restoring.standard_output, console(keldo_banner + "Done\n"));
+    EXPECT_EQ(read_file(folder / "back.elf"), patched());
+}
+
+TEST(KeldoPack, SaysSoWhenTheNewFileIsLargerThanTheOriginal)
+{
+    testing::TemporaryFolder folder;
+    const Bytes small_original = testing::compressed_file(compress_stream(executable(100, 2)));
+    const Bytes decoded = executable(50000, 3);
+    write_file(folder / "game.elf", small_original);
+    write_file(folder / "big.elf", decoded);
+
+    const auto outcome =
+        testing::run_tool(testing::tools.keldo_pack, {folder / "game.elf", folder / "big.elf", folder / "game.elf"});
+    const Bytes expected = packed(small_original, decoded);
+    ASSERT_GT(expected.size(), small_original.size());
+    EXPECT_EQ(outcome.standard_output,
+              console(pack_banner + "Packed 50000 bytes into " + std::to_string(expected.size()) + " bytes (original " +
+                      std::to_string(small_original.size()) + " bytes)\nThe new file is " +
+                      std::to_string(expected.size() - small_original.size()) +
+                      " bytes larger than the original\nDone\n"));
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(read_file(folder / "game.elf"), expected);
+    EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"big.elf", "game.elf"}));
+}
+
+TEST(KeldoPack, AnyOtherArgumentCountPrintsTheUsage)
+{
+    const std::string usage = "Usage: KELDO-PACK original_elf decoded_elf new_name\n\n"
+                              "- 'original_elf' is the USA ELF filename, whose first 4096 bytes are kept\n"
+                              "- 'decoded_elf' is the decoded ELF filename, patched or not\n"
+                              "- 'new_name' is the new compressed ELF filename\n";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"a.elf", "b.elf"}, {"a.elf", "b.elf", "c.elf", "d.elf"}}) {
+        testing::TemporaryFolder folder;
+        const auto outcome = testing::run_tool(testing::tools.keldo_pack, arguments, {folder.path.string(), {}});
+        EXPECT_EQ(outcome.standard_output, console(pack_banner + usage)) << arguments.size();
+        EXPECT_EQ(outcome.exit_status, 1);
+        EXPECT_TRUE(names_in(folder.path).empty());
+    }
+}
+
+struct PackFailure {
+    std::string name;
+    std::function<Bytes()> original; // none: there is no such file
+    std::function<Bytes()> decoded;
+    std::string message;
+};
+
+void PrintTo(const PackFailure& c, std::ostream* os) { *os << c.name; }
+
+class KeldoPackRefuses : public ::testing::TestWithParam<PackFailure> {};
+
+TEST_P(KeldoPackRefuses, WithItsMessageAndLeavesTheOutputAsItWas)
+{
+    const PackFailure& run = GetParam();
+    testing::TemporaryFolder folder;
+    std::vector<std::string> expected_names{"new.elf"};
+    if (run.original) {
+        write_file(folder / "game.elf", run.original());
+        expected_names.push_back("game.elf");
+    }
+    if (run.decoded) {
+        write_file(folder / "decoded.elf", run.decoded());
+        expected_names.insert(expected_names.begin(), "decoded.elf");
+    }
+    write_file(folder / "new.elf", old_output);
+
+    const auto outcome =
+        testing::run_tool(testing::tools.keldo_pack, {folder / "game.elf", folder / "decoded.elf", folder / "new.elf"});
+    EXPECT_EQ(outcome.standard_output, console(pack_banner + run.message));
+    EXPECT_EQ(outcome.standard_error, "");
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_EQ(read_file(folder / "new.elf"), old_output);
+    std::sort(expected_names.begin(), expected_names.end());
+    EXPECT_EQ(names_in(folder.path), expected_names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeldoPackRefuses,
+    ::testing::Values(
+        PackFailure{"original_missing", nullptr, patched, "File open error\n"},
+        PackFailure{"original_too_small", [] { return Bytes(4095); }, patched, "File too small\n"},
+        PackFailure{"original_not_compressed", [] { return Bytes(5000, 0x50); }, patched,
+                    "File is not a valid compressed ELF\n"},
+        PackFailure{"decoded_missing", [] { return game_compressed; }, nullptr, "File open error\n"},
+        PackFailure{"decoded_too_small", [] { return game_compressed; }, [] { return testing::hex("50 53 2D 01 02 03 04"); },
+                    "File too small\n"},
+        PackFailure{"decoded_too_big", [] { return game_compressed; },
+                    [] { return executable(OUTPUT_CAPACITY + 1, 4); }, "File too big\n"},
+        PackFailure{"decoded_not_an_executable", [] { return game_compressed; }, [] { return Bytes(5000, 0x50); },
+                    "File is not a decoded ELF\n"},
+        PackFailure{"packed_file_too_big", [] { return game_compressed; }, [] { return noise(1000000); },
+                    "Packed file is too big\n"}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace keldo
