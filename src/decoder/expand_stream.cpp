@@ -41,7 +41,7 @@ void copy_match_in_words(std::uint8_t* to, std::size_t length, std::size_t dista
         }
     }
     for (; done < length; done += WORD) {
-        std::memcpy(to + done, to + (done - step), WORD);
+        std::memcpy(to + done, to + done - step, WORD);
     }
 }
 
