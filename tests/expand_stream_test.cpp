@@ -2,6 +2,7 @@
 #include "decoder/format.hpp"
 
 #include "hex.hpp"
+#include "plain_expand.hpp"
 #include "compressed_file.hpp"
 #include "encoder/compress_stream.hpp"
 #include "encoder/stream_writer.hpp"
@@ -176,6 +177,48 @@ TEST(ExpandStream, AcceptsAnOutputThatFillsTheBlockExactly)
     const auto by_literal = expand(hex("FF 50 53 2D 01 02 03 04 05 FC 00 00 00"), 8);
     EXPECT_EQ(by_literal.result.error, ExpandError::none);
     EXPECT_EQ(by_literal.output.size(), 8U);
+}
+
+// Expands `stream` into blocks from one byte too small to 16 bytes larger than its output, each
+// followed by guard bytes: every block must get the plain loop's bytes, and no guard be touched.
+void expect_plain_bytes_and_nothing_past_the_block(const Bytes& stream)
+{
+    constexpr std::uint8_t GUARD = 0xA5;
+    Bytes expected(1024);
+    expected.resize(testing::plain_expand(stream, expected).produced);
+    for (std::size_t room = expected.size() - 1; room <= expected.size() + 16; ++room) {
+        Bytes block(room + 16, GUARD);
+        const ExpandResult result = expand_stream(stream, std::span{block}.first(room));
+        EXPECT_EQ(result.error, room < expected.size() ? ExpandError::too_big : ExpandError::none) << room;
+        if (result.error == ExpandError::none) {
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block.begin())) << room;
+        }
+        ASSERT_EQ(Bytes(block.begin() + static_cast<long>(room), block.end()), Bytes(16, GUARD)) << room;
+    }
+}
+
+// The loop copies in whole words only where the output has room for them: try a match of every
+// length and overlap near the end, then a few literals.
+TEST(ExpandStream, WritesNothingPastTheOutputAtAnyDistanceFromItsEnd)
+{
+    for (const std::size_t literals_after : {0U, 3U, 7U}) {
+        for (const std::size_t distance : {1U, 3U, 7U, 8U, 12U}) {
+            for (std::size_t length = 3; length <= 26; ++length) {
+                StreamWriter writer;
+                for (const std::uint8_t byte : hex("50 53 2D 58 20 45 58 45 41 42 43 44 45 46 47 48")) {
+                    writer.literal(byte);
+                }
+                writer.long_match(length, distance);
+                for (std::size_t i = 0; i < literals_after; ++i) {
+                    writer.literal(static_cast<std::uint8_t>(0x61 + i));
+                }
+                writer.end_marker();
+                SCOPED_TRACE("length " + std::to_string(length) + ", distance " + std::to_string(distance) +
+                             ", literals after " + std::to_string(literals_after));
+                expect_plain_bytes_and_nothing_past_the_block(writer.bytes);
+            }
+        }
+    }
 }
 
 TEST(ExpandStream, RefusesEveryProperPrefixOfAStreamAsTruncated)
