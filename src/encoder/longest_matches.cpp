@@ -31,6 +31,44 @@ std::size_t common_length(std::span<const std::uint8_t> data, std::size_t from, 
     return length;
 }
 
+// A chain of earlier positions that may hold a match, nearest first, and the chains' heads.
+struct Chains {
+    std::vector<std::uint32_t> head;
+    std::vector<std::uint32_t> previous;
+
+    Chains(std::size_t heads, std::size_t positions) : head(heads, NO_POSITION), previous(positions, NO_POSITION) {}
+};
+
+struct Match {
+    std::size_t length = 0;
+    std::size_t distance = 0;
+};
+
+// The longest match for `at`, up to `limit` bytes and longer than `shorter_than`, among the positions
+// on the chain of `key` within `window` bytes; then `at` joins that chain.
+Match longest_on_chain(std::span<const std::uint8_t> data, std::size_t at, Chains& chains, std::size_t key,
+                       std::size_t window, std::size_t limit, std::size_t shorter_than)
+{
+    Match best{shorter_than, 0};
+    for (std::uint32_t from = chains.head[key]; from != NO_POSITION && at - from <= window;
+         from = chains.previous[from]) {
+        // A longer match must agree at the byte just past the best so far; most candidates fail there.
+        if (data[from + best.length] != data[at + best.length]) {
+            continue;
+        }
+        const std::size_t length = common_length(data, from, at, limit);
+        if (length > best.length) {
+            best = {length, at - from};
+            if (length == limit) {
+                break;
+            }
+        }
+    }
+    chains.previous[at] = chains.head[key];
+    chains.head[key] = static_cast<std::uint32_t>(at);
+    return best.distance == 0 ? Match{} : best;
+}
+
 } // namespace
 
 LongestMatches find_longest_matches(std::span<const std::uint8_t> data)
@@ -38,58 +76,23 @@ LongestMatches find_longest_matches(std::span<const std::uint8_t> data)
     const std::size_t size = data.size();
     LongestMatches found{std::vector<std::uint8_t>(size), std::vector<std::uint8_t>(size),
                          std::vector<std::uint16_t>(size), std::vector<std::uint16_t>(size)};
-    // Chains of earlier positions, nearest first: for short matches every position whose next two
-    // bytes are the same, for long matches every position whose next three bytes hash alike.
-    std::vector<std::uint32_t> head_of_two(std::size_t{1} << 16, NO_POSITION);
-    std::vector<std::uint32_t> previous_of_two(size, NO_POSITION);
-    std::vector<std::uint32_t> head(std::size_t{1} << HASH_BITS, NO_POSITION);
-    std::vector<std::uint32_t> previous(size, NO_POSITION);
+    // For short matches, every earlier position whose next two bytes are the same; for long ones,
+    // every earlier position whose next three bytes hash alike.
+    Chains pairs(std::size_t{1} << 16, size);
+    Chains triples(std::size_t{1} << HASH_BITS, size);
 
-    for (std::size_t at = 0; at < size; ++at) {
-        const std::size_t short_limit = std::min(SHORT_MAX_LENGTH, size - at);
-        if (short_limit < 2) {
+    for (std::size_t at = 0; at + 1 < size; ++at) {
+        const Match near = longest_on_chain(data, at, pairs, key_of_two(data, at), SHORT_WINDOW,
+                                            std::min(SHORT_MAX_LENGTH, size - at), 1);
+        found.short_length[at] = static_cast<std::uint8_t>(near.length);
+        found.short_distance[at] = static_cast<std::uint8_t>(near.distance);
+        if (size - at < LONG_MIN_LENGTH) {
             continue;
         }
-        const std::size_t key = key_of_two(data, at);
-        std::size_t best = 1;
-        for (std::uint32_t from = head_of_two[key]; from != NO_POSITION && at - from <= SHORT_WINDOW;
-             from = previous_of_two[from]) {
-            const std::size_t length = common_length(data, from, at, short_limit);
-            if (length > best) {
-                best = length;
-                found.short_length[at] = static_cast<std::uint8_t>(length);
-                found.short_distance[at] = static_cast<std::uint8_t>(at - from);
-                if (length == short_limit) {
-                    break;
-                }
-            }
-        }
-        previous_of_two[at] = head_of_two[key];
-        head_of_two[key] = static_cast<std::uint32_t>(at);
-
-        const std::size_t long_limit = std::min(LONG_MAX_LENGTH, size - at);
-        if (long_limit < LONG_MIN_LENGTH) {
-            continue;
-        }
-        const std::size_t hash = hash_of_three(data, at);
-        best = LONG_MIN_LENGTH - 1;
-        for (std::uint32_t from = head[hash]; from != NO_POSITION && at - from <= LONG_WINDOW; from = previous[from]) {
-            // A longer match must agree at the byte just past the best so far; most candidates fail there.
-            if (data[from + best] != data[at + best]) {
-                continue;
-            }
-            const std::size_t length = common_length(data, from, at, long_limit);
-            if (length > best) {
-                best = length;
-                found.long_length[at] = static_cast<std::uint16_t>(length);
-                found.long_distance[at] = static_cast<std::uint16_t>(at - from);
-                if (length == long_limit) {
-                    break;
-                }
-            }
-        }
-        previous[at] = head[hash];
-        head[hash] = static_cast<std::uint32_t>(at);
+        const Match far = longest_on_chain(data, at, triples, hash_of_three(data, at), LONG_WINDOW,
+                                           std::min(LONG_MAX_LENGTH, size - at), LONG_MIN_LENGTH - 1);
+        found.long_length[at] = static_cast<std::uint16_t>(far.length);
+        found.long_distance[at] = static_cast<std::uint16_t>(far.distance);
     }
     return found;
 }
