@@ -202,26 +202,27 @@ TEST(KeldoUsage, AnyOtherArgumentCountPrintsTheUsageAndTouchesNoFile)
     }
 }
 
-TEST(KeldoFiles, ReplacesTheInputWhenBothNamesAreTheSame)
+// Decodes the shortest stream from `in_name` to `out_name` in a new folder, which then holds `left`.
+void expect_decoded(const std::string& in_name, const std::string& out_name, std::vector<std::string> left)
 {
     testing::TemporaryFolder folder;
-    write_file(folder / "game.elf", compressed_file(shortest_stream()));
-    const auto outcome = run_keldo({folder / "game.elf", folder / "game.elf"});
+    write_file(folder / in_name, compressed_file(shortest_stream()));
+    const auto outcome = run_keldo({folder / in_name, folder / out_name});
     EXPECT_EQ(outcome.standard_output, console(banner + "Done\n"));
     EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_EQ(read_file(folder / "game.elf"), shortest_decoded());
-    EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
+    EXPECT_EQ(read_file(folder / out_name), shortest_decoded());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names_in(folder.path), left);
+}
+
+TEST(KeldoFiles, ReplacesTheInputWhenBothNamesAreTheSame)
+{
+    expect_decoded("game.elf", "game.elf", {"game.elf"});
 }
 
 TEST(KeldoFiles, TakesNamesOutsideAscii)
 {
-    testing::TemporaryFolder folder;
-    write_file(folder / "ÉLF tést ü ж字.elf", compressed_file(shortest_stream()));
-    const auto outcome = run_keldo({folder / "ÉLF tést ü ж字.elf", folder / "décodé ü ж字.elf"});
-    EXPECT_EQ(outcome.standard_output, console(banner + "Done\n"));
-    EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_EQ(read_file(folder / "décodé ü ж字.elf"), shortest_decoded());
-    EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"décodé ü ж字.elf", "ÉLF tést ü ж字.elf"}));
+    expect_decoded("ÉLF tést ü ж字.elf", "décodé ü ж字.elf", {"ÉLF tést ü ж字.elf", "décodé ü ж字.elf"});
 }
 
 TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
