@@ -34,7 +34,9 @@ void copy_match_in_words(std::uint8_t* to, std::size_t length, std::size_t dista
     if (distance < WORD) {
         // The copy repeats every `distance` bytes, so also every whole multiple of that: copy the
         // first multiple that spans a word byte by byte, then whole words from that far back.
-        step = distance * ((WORD + distance - 1) / distance);
+        while (step < WORD) {
+            step += distance;
+        }
         const std::uint8_t* from = to - distance;
         for (; done < step && done < length; ++done) {
             to[done] = from[done];
