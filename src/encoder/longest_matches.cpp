@@ -45,12 +45,19 @@ struct Match {
 };
 
 // The longest match for `at`, up to `limit` bytes and longer than `shorter_than`, among the positions
-// on the chain of `key` within `window` bytes; then `at` joins that chain.
+// on the chain of `key` within `window` bytes; then `at` joins that chain. `known` is a match that
+// `at` is sure to have (one byte less of the previous position's), or none: in a long run or a
+// repeated block it is already the longest, and no chain need be walked.
 Match longest_on_chain(std::span<const std::uint8_t> data, std::size_t at, Chains& chains, std::size_t key,
-                       std::size_t window, std::size_t limit, std::size_t shorter_than)
+                       std::size_t window, std::size_t limit, std::size_t shorter_than, Match known)
 {
     Match best{shorter_than, 0};
-    for (std::uint32_t from = chains.head[key]; from != NO_POSITION && at - from <= window;
+    if (known.length > shorter_than) {
+        const std::size_t from = at - known.distance;
+        best = {known.length + common_length(data, from + known.length, at + known.length, limit - known.length),
+                known.distance};
+    }
+    for (std::uint32_t from = chains.head[key]; best.length < limit && from != NO_POSITION && at - from <= window;
          from = chains.previous[from]) {
         // A longer match must agree at the byte just past the best so far; most candidates fail there.
         if (data[from + best.length] != data[at + best.length]) {
@@ -59,9 +66,6 @@ Match longest_on_chain(std::span<const std::uint8_t> data, std::size_t at, Chain
         const std::size_t length = common_length(data, from, at, limit);
         if (length > best.length) {
             best = {length, at - from};
-            if (length == limit) {
-                break;
-            }
         }
     }
     chains.previous[at] = chains.head[key];
@@ -81,16 +85,18 @@ LongestMatches find_longest_matches(std::span<const std::uint8_t> data)
     Chains pairs(std::size_t{1} << 16, size);
     Chains triples(std::size_t{1} << HASH_BITS, size);
 
+    Match far;
     for (std::size_t at = 0; at + 1 < size; ++at) {
         const Match near = longest_on_chain(data, at, pairs, key_of_two(data, at), SHORT_WINDOW,
-                                            std::min(SHORT_MAX_LENGTH, size - at), 1);
+                                            std::min(SHORT_MAX_LENGTH, size - at), 1, {});
         found.short_length[at] = static_cast<std::uint8_t>(near.length);
         found.short_distance[at] = static_cast<std::uint8_t>(near.distance);
         if (size - at < LONG_MIN_LENGTH) {
             continue;
         }
-        const Match far = longest_on_chain(data, at, triples, hash_of_three(data, at), LONG_WINDOW,
-                                           std::min(LONG_MAX_LENGTH, size - at), LONG_MIN_LENGTH - 1);
+        const Match known = far.length > 0 ? Match{far.length - 1, far.distance} : Match{};
+        far = longest_on_chain(data, at, triples, hash_of_three(data, at), LONG_WINDOW,
+                               std::min(LONG_MAX_LENGTH, size - at), LONG_MIN_LENGTH - 1, known);
         found.long_length[at] = static_cast<std::uint16_t>(far.length);
         found.long_distance[at] = static_cast<std::uint16_t>(far.distance);
     }
