@@ -1,6 +1,5 @@
 #include "encoder/compress_stream.hpp"
 
-#include "decoder/decode_compressed_executable.hpp"
 #include "decoder/expand_stream.hpp"
 #include "decoder/format.hpp"
 
@@ -92,7 +91,7 @@ TEST_P(CompressStream, ExpandsBackToTheDataAndCarriesTheSignature)
     EXPECT_EQ(result.offset, stream.size());
     ASSERT_EQ(result.produced, data.size());
     EXPECT_TRUE(std::equal(data.begin(), data.end(), output.begin()));
-    EXPECT_TRUE(has_stream_signature(testing::compressed_file(stream)));
+    EXPECT_EQ(Bytes(stream.begin(), stream.begin() + SIGNATURE_SIZE), (Bytes{0xFF, 'P', 'S', '-'}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,10 @@
 
 namespace keldo {
 
+// The smallest compressed executable, in bytes, inclusive.
+inline constexpr std::size_t INPUT_MIN_SIZE = 4096;
+// The largest compressed executable, in bytes, inclusive: the game has no room for more.
+inline constexpr std::size_t INPUT_MAX_SIZE = 0x100000;
 // Offset of the stream in the file; the bytes before it are not part of the output.
 inline constexpr std::size_t STREAM_OFFSET = 4096;
 // The stream's first four bytes read as a little-endian value: flag byte FF, then "PS-".

@@ -13,6 +13,8 @@ void print_tool_banner(std::string_view title, std::string_view purpose)
 {
     std::printf("\n%.*s - version %.*s\n%.*s\n\n", static_cast<int>(title.size()), title.data(),
                 static_cast<int>(VERSION.size()), VERSION.data(), static_cast<int>(purpose.size()), purpose.data());
+    // Shown before any work starts, also when standard output is a pipe or a file.
+    std::fflush(stdout);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "exit_with_message.hpp"
 #include "file_system.hpp"
 
+#include "decoder/format.hpp"
+
 namespace keldo {
 
 LoadedFile read_whole_file(const char* file_name, std::int64_t min_size, std::int64_t max_size)
@@ -37,7 +39,7 @@ namespace keldo {
 
 LoadedFile read_input_file(const char* file_name)
 {
-    return read_whole_file(file_name, INPUT_MIN_SIZE, INPUT_MAX_SIZE);
+    return read_whole_file(file_name, static_cast<std::int64_t>(INPUT_MIN_SIZE), static_cast<std::int64_t>(INPUT_MAX_SIZE));
 }
 
 } // namespace keldo

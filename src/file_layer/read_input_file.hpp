@@ -7,11 +7,6 @@
 
 namespace keldo {
 
-// The smallest accepted input file, in bytes, inclusive.
-inline constexpr std::int64_t INPUT_MIN_SIZE = 4096;
-// The largest accepted input file, in bytes, inclusive.
-inline constexpr std::int64_t INPUT_MAX_SIZE = 0x100000;
-
 // A whole file in memory: `bytes` views all of `block`, exactly as long as the file.
 struct LoadedFile {
     ByteBlock block;
@@ -22,7 +17,7 @@ struct LoadedFile {
 // `max_size`, inclusive, and closes it. Every failure writes its one-line message and exits with status 1.
 LoadedFile read_whole_file(const char* file_name, std::int64_t min_size, std::int64_t max_size);
 
-// A compressed executable: read_whole_file within the limits above.
+// A compressed executable: read_whole_file within INPUT_MIN_SIZE and INPUT_MAX_SIZE.
 LoadedFile read_input_file(const char* file_name);
 
 } // namespace keldo

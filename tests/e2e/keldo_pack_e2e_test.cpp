@@ -9,6 +9,7 @@
 
 #include "decoder/format.hpp"
 #include "encoder/compress_stream.hpp"
+#include "encoder/stream_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,24 @@ INSTANTIATE_TEST_SUITE_P(
         PackFailure{"original_too_small", [] { return Bytes(4095); }, patched, "File too small\n"},
         PackFailure{"original_not_compressed", [] { return Bytes(5000, 0x50); }, patched,
                     "File is not a valid compressed ELF\n"},
+        PackFailure{"original_truncated", [] { return Bytes(game_compressed.begin(), game_compressed.end() - 1); },
+                    patched, "Compressed data is truncated\n"},
+        PackFailure{"original_corrupt",
+                    [] { return testing::compressed_file(testing::hex("FF 50 53 2D 01 02 03 04 05 02 00")); }, patched,
+                    "Compressed data is corrupt\n"},
+        PackFailure{"original_decodes_too_big",
+                    [] {
+                        StreamWriter writer;
+                        for (const char byte : std::string{"PS-X EXE"}) {
+                            writer.literal(static_cast<std::uint8_t>(byte));
+                        }
+                        for (std::size_t produced = 8; produced <= OUTPUT_CAPACITY; produced += 257) {
+                            writer.long_match(257, 1);
+                        }
+                        writer.end_marker();
+                        return testing::compressed_file(writer.bytes);
+                    },
+                    patched, "Decoded data is too big\n"},
         PackFailure{"decoded_missing", [] { return game_compressed; }, nullptr, "File open error\n"},
         PackFailure{"decoded_too_small", [] { return game_compressed; }, [] { return testing::hex("50 53 2D 01 02 03 04"); },
                     "File too small\n"},

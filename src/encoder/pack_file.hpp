@@ -1,0 +1,24 @@
+#pragma once
+
+#include "decoder/status.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace keldo {
+
+struct PackResult {
+    Status status;
+    std::size_t size; // bytes of the new compressed executable at the start of `packed` (0 on failure)
+};
+
+// Builds a new compressed executable in `packed`: the leading region of `original` (a whole
+// compressed executable that decodes cleanly), then the shortest stream that expands to `decoded`
+// (8 to 16,777,216 bytes, beginning with "PS-"), once that stream is proven to expand back to it.
+// The result is at most 1,048,576 bytes and fits `packed`, or the status is packed_too_big. Never
+// reads or writes outside the spans, and never throws.
+PackResult pack_file(std::span<const std::uint8_t> original, std::span<const std::uint8_t> decoded,
+                     std::span<std::uint8_t> packed) noexcept;
+
+} // namespace keldo

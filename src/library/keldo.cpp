@@ -1,0 +1,90 @@
+// The C interface: the core's whole-file decode and pack over caller-owned buffers.
+
+#include "keldo/keldo.h"
+
+#include "decoder/decode_file.hpp"
+#include "decoder/format.hpp"
+#include "encoder/pack_file.hpp"
+
+#include <span>
+
+namespace {
+
+using keldo::Status;
+
+// The C values are the core's, in the same order, so a status crosses the boundary as it is.
+constexpr bool same_value(Status status, keldo_status c_status)
+{
+    return static_cast<int>(status) == static_cast<int>(c_status);
+}
+static_assert(same_value(Status::ok, KELDO_OK) && same_value(Status::file_too_small, KELDO_FILE_TOO_SMALL) &&
+              same_value(Status::file_too_big, KELDO_FILE_TOO_BIG) &&
+              same_value(Status::not_compressed_elf, KELDO_NOT_COMPRESSED_ELF) &&
+              same_value(Status::data_truncated, KELDO_COMPRESSED_TRUNCATED) &&
+              same_value(Status::decoded_too_big, KELDO_DECODED_TOO_BIG) &&
+              same_value(Status::data_corrupt, KELDO_COMPRESSED_CORRUPT) &&
+              same_value(Status::not_decoded_elf, KELDO_NOT_DECODED_ELF) &&
+              same_value(Status::packed_too_big, KELDO_PACKED_TOO_BIG) &&
+              same_value(Status::memory_error, KELDO_MEMORY_ERROR) &&
+              same_value(Status::self_check_failed, KELDO_INTERNAL_ERROR));
+static_assert(KELDO_DECODED_CAPACITY == keldo::OUTPUT_CAPACITY && KELDO_PACKED_CAPACITY == keldo::INPUT_MAX_SIZE);
+
+keldo_status c_status(Status status)
+{
+    return static_cast<keldo_status>(status);
+}
+
+// A buffer the caller passes: a null pointer is only acceptable for an empty one.
+bool valid(const unsigned char* bytes, size_t size)
+{
+    return bytes != nullptr || size == 0;
+}
+
+} // namespace
+
+extern "C" {
+
+keldo_status keldo_decode(const unsigned char* file, size_t file_size, unsigned char* decoded,
+                          size_t decoded_capacity, size_t* decoded_size)
+{
+    if (decoded_size == nullptr) {
+        return KELDO_INVALID_ARGUMENT;
+    }
+    *decoded_size = 0;
+    if (!valid(file, file_size) || !valid(decoded, decoded_capacity)) {
+        return KELDO_INVALID_ARGUMENT;
+    }
+    const keldo::DecodeResult result = keldo::decode_file({file, file_size}, {decoded, decoded_capacity});
+    *decoded_size = result.size;
+    return c_status(result.status);
+}
+
+keldo_status keldo_pack(const unsigned char* original, size_t original_size, const unsigned char* decoded,
+                        size_t decoded_size, unsigned char* packed, size_t packed_capacity, size_t* packed_size)
+{
+    if (packed_size == nullptr) {
+        return KELDO_INVALID_ARGUMENT;
+    }
+    *packed_size = 0;
+    if (!valid(original, original_size) || !valid(decoded, decoded_size) || !valid(packed, packed_capacity)) {
+        return KELDO_INVALID_ARGUMENT;
+    }
+    const keldo::PackResult result =
+        keldo::pack_file({original, original_size}, {decoded, decoded_size}, {packed, packed_capacity});
+    *packed_size = result.size;
+    return c_status(result.status);
+}
+
+const char* keldo_status_message(keldo_status status)
+{
+    if (status == KELDO_INVALID_ARGUMENT) {
+        return "Invalid argument";
+    }
+    if (status < KELDO_OK || status > KELDO_INTERNAL_ERROR) {
+        return "Unknown status";
+    }
+    // The core's messages are NUL-terminated string literals.
+    return keldo::status_message(static_cast<Status>(status)).data();
+}
+
+} // extern "C"

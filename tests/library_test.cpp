@@ -1,0 +1,165 @@
+// The C interface as a program that links libkeldo uses it: whole files in caller-owned buffers.
+
+#include "keldo/keldo.h"
+
+#include "compressed_file.hpp"
+#include "hex.hpp"
+
+#include "encoder/compress_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+
+namespace keldo {
+namespace {
+
+using testing::compressed_file;
+using testing::hex;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes executable(std::size_t size, unsigned seed)
+{
+    std::mt19937 random{seed};
+    Bytes data = hex("50 53 2D 58 20 45 58 45");
+    while (data.size() < size) {
+        const std::string text = "sw $ra, " + std::to_string(random() % 64) + "($sp)\n";
+        data.insert(data.end(), text.begin(), text.end());
+        data.insert(data.end(), random() % 24, 0);
+    }
+    data.resize(size);
+    return data;
+}
+
+struct Decoded {
+    keldo_status status;
+    Bytes bytes;
+};
+
+Decoded decode(const Bytes& file, std::size_t capacity = KELDO_DECODED_CAPACITY)
+{
+    Bytes decoded(capacity);
+    std::size_t size = 12345;
+    const keldo_status status = keldo_decode(file.data(), file.size(), decoded.data(), capacity, &size);
+    decoded.resize(size);
+    return {status, decoded};
+}
+
+Decoded pack(const Bytes& original, const Bytes& data, std::size_t capacity = KELDO_PACKED_CAPACITY)
+{
+    Bytes packed(capacity);
+    std::size_t size = 12345;
+    const keldo_status status =
+        keldo_pack(original.data(), original.size(), data.data(), data.size(), packed.data(), capacity, &size);
+    packed.resize(size);
+    return {status, packed};
+}
+
+const Bytes game = executable(100000, 1);
+const Bytes game_file = compressed_file(compress_stream(game));
+
+TEST(Library, DecodesAWholeFileIntoTheCallersBuffer)
+{
+    const Decoded result = decode(game_file);
+    EXPECT_EQ(result.status, KELDO_OK);
+    EXPECT_EQ(result.bytes, game);
+    EXPECT_STREQ(keldo_status_message(result.status), "Done");
+}
+
+TEST(Library, PacksWhatItDecodesBackExactly)
+{
+    Bytes patched = game;
+    patched[5000] ^= 0xFF;
+    const Decoded packed = pack(game_file, patched);
+    ASSERT_EQ(packed.status, KELDO_OK);
+    EXPECT_TRUE(std::equal(game_file.begin(), game_file.begin() + 4096, packed.bytes.begin()));
+    EXPECT_EQ(decode(packed.bytes).bytes, patched);
+}
+
+TEST(Library, ACapacityJustTooSmallIsTheTooBigStatus)
+{
+    EXPECT_EQ(decode(game_file, game.size()).status, KELDO_OK);
+    const Decoded short_by_one = decode(game_file, game.size() - 1);
+    EXPECT_EQ(short_by_one.status, KELDO_DECODED_TOO_BIG);
+    EXPECT_TRUE(short_by_one.bytes.empty());
+
+    const std::size_t packed_size = pack(game_file, game).bytes.size();
+    EXPECT_EQ(pack(game_file, game, packed_size).status, KELDO_OK);
+    EXPECT_EQ(pack(game_file, game, packed_size - 1).status, KELDO_PACKED_TOO_BIG);
+}
+
+struct Refusal {
+    std::string name;
+    Bytes original;
+    Bytes decoded; // empty: decoding `original` is the call
+    keldo_status status;
+    std::string message;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+class LibraryRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(LibraryRefuses, WithTheToolsMessage)
+{
+    const Refusal& c = GetParam();
+    const Decoded result = c.decoded.empty() ? decode(c.original) : pack(c.original, c.decoded);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.bytes.empty());
+    EXPECT_EQ(keldo_status_message(result.status), c.message);
+}
+
+const Bytes truncated_file = compressed_file(hex("FF 50 53 2D 01 02 03 04 05 FC 00 00"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibraryRefuses,
+    ::testing::Values(
+        Refusal{"too_small", Bytes(4095, 0xFF), {}, KELDO_FILE_TOO_SMALL, "File too small"},
+        Refusal{"too_big", Bytes(0x100001, 0xFF), {}, KELDO_FILE_TOO_BIG, "File too big"},
+        Refusal{"no_signature", Bytes(4099, 0xFF), {}, KELDO_NOT_COMPRESSED_ELF, "File is not a valid compressed ELF"},
+        Refusal{"truncated", truncated_file, {}, KELDO_COMPRESSED_TRUNCATED, "Compressed data is truncated"},
+        Refusal{"corrupt", compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")), {}, KELDO_COMPRESSED_CORRUPT,
+                "Compressed data is corrupt"},
+        Refusal{"pack_truncated_original", truncated_file, game, KELDO_COMPRESSED_TRUNCATED,
+                "Compressed data is truncated"},
+        Refusal{"pack_decoded_too_small", game_file, hex("50 53 2D 01 02 03 04"), KELDO_FILE_TOO_SMALL,
+                "File too small"},
+        Refusal{"pack_not_decoded", game_file, Bytes(100, 0x50), KELDO_NOT_DECODED_ELF, "File is not a decoded ELF"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Library, RefusesNullBuffersAndStrangeStatuses)
+{
+    std::size_t size = 7;
+    unsigned char byte = 0;
+    EXPECT_EQ(keldo_decode(nullptr, 5000, &byte, 1, &size), KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(size, 0U);
+    EXPECT_EQ(keldo_decode(game_file.data(), game_file.size(), nullptr, 10, &size), KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(keldo_decode(game_file.data(), game_file.size(), &byte, 1, nullptr), KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(keldo_decode(nullptr, 0, nullptr, 0, &size), KELDO_FILE_TOO_SMALL);
+    EXPECT_EQ(keldo_pack(game_file.data(), game_file.size(), nullptr, 9, &byte, 1, &size), KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(keldo_pack(game_file.data(), game_file.size(), game.data(), game.size(), &byte, 1, nullptr),
+              KELDO_INVALID_ARGUMENT);
+    EXPECT_STREQ(keldo_status_message(KELDO_INVALID_ARGUMENT), "Invalid argument");
+    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_INVALID_ARGUMENT + 1)), "Unknown status");
+}
+
+TEST(Library, CallsFromSeveralThreadsAtOnceAgree)
+{
+    std::vector<Decoded> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&results, i] { results[i] = i % 2 == 0 ? decode(game_file) : pack(game_file, game); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].status, KELDO_OK);
+        EXPECT_EQ(i % 2 == 0 ? results[i].bytes : decode(results[i].bytes).bytes, game);
+    }
+}
+
+} // namespace
+} // namespace keldo
