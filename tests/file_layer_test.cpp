@@ -115,6 +115,25 @@ TEST_F(FileLayer, ReplacesAnExistingFileKeepingItsPermissions)
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"old.elf"});
 }
 
+TEST_F(FileLayer, ReplacingAnotherUsersFileKeepsItsOwnerAndClearsSetuidAndSetgid)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give the file to another user";
+    }
+    const std::string path = folder / "theirs.elf";
+    write_file(path, Bytes(100, 0xAA));
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 06755), 0);
+
+    write_output_file(path.c_str(), Bytes{4, 5});
+    EXPECT_EQ(read_file(path), (Bytes{4, 5}));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534U);
+    EXPECT_EQ(status.st_gid, 65534U);
+    EXPECT_EQ(status.st_mode & 07777, 0755U);
+}
+
 TEST_F(FileLayer, ReplacesTheFileALinkNamesAndKeepsTheLink)
 {
     std::filesystem::create_directory(folder.path / "real");

@@ -1,12 +1,13 @@
 #pragma once
 
 // The few file-system services the file layer needs that standard C++ does not give exactly
-// (the length of an open file, a durable flush, an atomic replace); one source file per platform.
+// (the length of an open file, a replace that never loses data); one source file per platform.
 // Paths are UTF-8.
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace keldo::file_system {
@@ -26,26 +27,32 @@ FileHandle open_binary(const std::string& path, const char* mode);
 // The length the platform reports for the open file, or -1 if it cannot say.
 std::int64_t open_file_length(std::FILE* file);
 
-// Where the decoded bytes go: `path` is the file to replace (symbolic links resolved, so that a
-// link survives and the file it names is replaced); `in_place` means write straight to it, because
-// it is not a regular file (a device, a FIFO) or is a link to nothing.
+// What the name to write stands for, symbolic links resolved (so that a link survives and the file
+// it names is replaced).
 struct OutputTarget {
+    enum class Kind {
+        missing, // no file yet: it is created
+        regular, // an existing regular file that we may write
+        other,   // a device, a FIFO, a link to nothing, a file we may not write: left to a plain open
+    };
+    Kind kind;
     std::string path;
-    bool in_place;
 };
 
 OutputTarget output_target(const std::string& new_name);
 
-// Creates a new, empty file in the folder of `target`, with the permission bits that `target` has
-// (or that a new file would get), and sets `temporary_path` to its path. Empty handle on failure.
-FileHandle create_temporary_beside(const std::string& target, std::string& temporary_path);
+enum class WriteOutcome { done, refused, cannot_create, write_failed, close_failed };
 
-// Pushes buffered bytes through to the storage device, so that a replace cannot leave an empty file.
-bool flush_to_storage(std::FILE* file);
+// Writes `bytes` to a new file in the folder of `target` (missing or regular), flushed to storage,
+// with the old file's permission bits (setuid and setgid cleared) and, where allowed, its owner and
+// group; then moves it over `target` in one step and flushes the folder. On any failure, or if the
+// process is stopped by a signal, `target` is as it was and no temporary file is left. `refused`: the
+// folder takes no new file or refuses the move, and nothing was changed.
+WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes);
 
-// Moves `from` over `to` in one step: `to` is either the old file or the new one, never a mixture.
-bool replace_file(const std::string& from, const std::string& to);
-
-void remove_file(const std::string& path);
+// Overwrites the existing regular file at `path` in place, for folders where a replace is refused.
+// The new length is reserved before the first byte changes, so a full disk or a size limit leaves
+// the old bytes as they were (`write_failed`); only a failure the system did not foresee can come later.
+WriteOutcome overwrite_in_place(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace keldo::file_system

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,63 +28,20 @@ std::int64_t open_file_length(std::FILE* file)
 
 OutputTarget output_target(const std::string& new_name)
 {
+    using Kind = OutputTarget::Kind;
     struct stat status {};
     if (stat(new_name.c_str(), &status) == 0) {
-        // A file we may not write is left to a plain open, which refuses it as it always has.
+        // A file we may not write is left to a plain open, which refuses it as it always has (a
+        // replace would otherwise put a new file where the old one was read-only).
         if (!S_ISREG(status.st_mode) || access(new_name.c_str(), W_OK) != 0) {
-            return {new_name, true};
+            return {Kind::other, new_name};
         }
         const std::unique_ptr<char, decltype(&std::free)> resolved{realpath(new_name.c_str(), nullptr), &std::free};
-        return resolved ? OutputTarget{resolved.get(), false} : OutputTarget{new_name, true};
+        return resolved ? OutputTarget{Kind::regular, resolved.get()} : OutputTarget{Kind::other, new_name};
     }
     // A link to a missing file: writing through it creates that file, as a plain open would.
     const bool dangling_link = lstat(new_name.c_str(), &status) == 0;
-    return {new_name, dangling_link};
-}
-
-FileHandle create_temporary_beside(const std::string& target, std::string& temporary_path)
-{
-    const auto slash = target.find_last_of('/');
-    const auto folder = slash == std::string::npos ? std::string{} : target.substr(0, slash + 1);
-    const auto name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".keldo-XXXXXX";
-
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) {
-        return {};
-    }
-    struct stat status {};
-    mode_t mode = 0;
-    if (stat(target.c_str(), &status) == 0) {
-        mode = status.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = static_cast<mode_t>(0666 & ~mask);
-    }
-    FileHandle file{fchmod(descriptor, mode) == 0 ? fdopen(descriptor, "wb") : nullptr};
-    if (!file) {
-        close(descriptor);
-        unlink(pattern.c_str());
-        return {};
-    }
-    temporary_path = std::move(pattern);
-    return file;
-}
-
-bool flush_to_storage(std::FILE* file)
-{
-    return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-}
-
-bool replace_file(const std::string& from, const std::string& to)
-{
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-void remove_file(const std::string& path)
-{
-    unlink(path.c_str());
+    return {dangling_link ? Kind::other : Kind::missing, new_name};
 }
 
 } // namespace keldo::file_system

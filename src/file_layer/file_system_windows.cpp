@@ -1,6 +1,5 @@
 #include "file_system.hpp"
-
-#include <cerrno>
+#include "windows_text.hpp"
 
 #include <fcntl.h>
 #include <io.h>
@@ -8,34 +7,6 @@
 #include <windows.h>
 
 namespace keldo::file_system {
-namespace {
-
-// Empty for text that is not valid UTF-8, which then names no file.
-std::wstring wide(const std::string& text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) {
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), result.data(),
-                            length);
-    }
-    return result;
-}
-
-std::string utf8(const std::wstring& text)
-{
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length, nullptr,
-                            nullptr);
-    }
-    return result;
-}
-
-} // namespace
 
 bool close_checked(FileHandle file)
 {
@@ -55,11 +26,12 @@ std::int64_t open_file_length(std::FILE* file)
 
 OutputTarget output_target(const std::string& new_name)
 {
+    using Kind = OutputTarget::Kind;
     const std::wstring name = wide(new_name);
     const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return {new_name, false};
+        return {Kind::missing, new_name};
     }
     BY_HANDLE_FILE_INFORMATION information{};
     const bool regular = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
@@ -74,53 +46,10 @@ OutputTarget output_target(const std::string& new_name)
     CloseHandle(handle);
     // A read-only file or anything but a file on disk is left to a plain open, which answers it as it always has.
     if (!regular || length == 0 || length >= final_path.size()) {
-        return {new_name, true};
+        return {Kind::other, new_name};
     }
     final_path.resize(length);
-    return {utf8(final_path), false};
-}
-
-FileHandle create_temporary_beside(const std::string& target, std::string& temporary_path)
-{
-    const auto slash = target.find_last_of("/\\");
-    const auto folder = slash == std::string::npos ? std::string{} : target.substr(0, slash + 1);
-    const auto name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const unsigned long long seed = GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 20);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder + "." + name + ".keldo-" + std::to_string(seed + attempt);
-        // Exclusive: fails rather than opening a file that is already there.
-        const int descriptor =
-            _wopen(wide(candidate).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (descriptor < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            break;
-        }
-        if (FileHandle file{_fdopen(descriptor, "wb")}) {
-            temporary_path = candidate;
-            return file;
-        }
-        _close(descriptor);
-        _wremove(wide(candidate).c_str());
-        break;
-    }
-    return {};
-}
-
-bool flush_to_storage(std::FILE* file)
-{
-    return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
-}
-
-bool replace_file(const std::string& from, const std::string& to)
-{
-    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-void remove_file(const std::string& path)
-{
-    _wremove(wide(path).c_str());
+    return {Kind::regular, utf8(final_path)};
 }
 
 } // namespace keldo::file_system

@@ -8,45 +8,55 @@
 namespace keldo {
 namespace {
 
-bool write_all(std::FILE* file, std::span<const std::uint8_t> bytes)
-{
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
+using file_system::WriteOutcome;
 
-void write_in_place(const std::string& path, std::span<const std::uint8_t> bytes)
+// A device or a FIFO takes the bytes as a plain open and write give them.
+WriteOutcome write_stream(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     file_system::FileHandle file = file_system::open_binary(path, "wb");
     if (!file) {
-        exit_with_message("File create error\n");
+        return WriteOutcome::cannot_create;
     }
-    if (!write_all(file.get(), bytes)) {
-        exit_with_message("File write error\n");
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        return WriteOutcome::write_failed;
     }
-    if (!file_system::close_checked(std::move(file))) {
-        exit_with_message("File close error\n");
+    return file_system::close_checked(std::move(file)) ? WriteOutcome::done : WriteOutcome::close_failed;
+}
+
+WriteOutcome write_to(const file_system::OutputTarget& target, std::span<const std::uint8_t> bytes)
+{
+    using Kind = file_system::OutputTarget::Kind;
+    if (target.kind == Kind::other) {
+        return write_stream(target.path, bytes);
     }
+    const WriteOutcome outcome = file_system::replace_via_temporary(target, bytes);
+    if (outcome != WriteOutcome::refused) {
+        return outcome;
+    }
+    // The folder takes no new file, or refuses the replace (a sticky folder, say): writing in place
+    // is then the only way, and still what the user asked for.
+    return target.kind == Kind::regular ? file_system::overwrite_in_place(target.path, bytes)
+                                        : WriteOutcome::cannot_create;
 }
 
 } // namespace
 
 void write_output_file(const char* file_name, std::span<const std::uint8_t> bytes)
 {
-    const file_system::OutputTarget target = file_system::output_target(file_name);
-    if (!target.in_place) {
-        std::string temporary;
-        if (file_system::FileHandle file = file_system::create_temporary_beside(target.path, temporary)) {
-            const bool written = write_all(file.get(), bytes) && file_system::flush_to_storage(file.get());
-            const bool closed = file_system::close_checked(std::move(file));
-            if (written && closed && file_system::replace_file(temporary, target.path)) {
-                return;
-            }
-            file_system::remove_file(temporary);
-            exit_with_message(written && !closed ? "File close error\n" : "File write error\n");
-        }
-        // The folder takes no new file (a read-only folder holding a writable file, say):
-        // writing in place is then the only way, and still what the user asked for.
+    if (*file_name == '\0') {
+        exit_with_message("File create error\n");
     }
-    write_in_place(file_name, bytes);
+    switch (write_to(file_system::output_target(file_name), bytes)) {
+    case WriteOutcome::done:
+        return;
+    case WriteOutcome::refused:
+    case WriteOutcome::cannot_create:
+        exit_with_message("File create error\n");
+    case WriteOutcome::write_failed:
+        exit_with_message("File write error\n");
+    case WriteOutcome::close_failed:
+        exit_with_message("File close error\n");
+    }
 }
 
 } // namespace keldo

@@ -142,6 +142,48 @@ TEST(KeldoPack, AnyOtherArgumentCountPrintsTheUsage)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+constexpr bool address_sanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+// Under every limit on its memory keldo-pack either packs, or says "Memory error" and nothing else;
+// at the smallest limits the system may not even load it. Limits grow until it packs.
+TEST(KeldoPack, UnderAMemoryLimitSaysMemoryErrorAndNothingElse)
+{
+    if (testing::tools.crlf_lines || address_sanitizer) {
+        GTEST_SKIP() << "needs the tool's own address space: not under Wine or AddressSanitizer";
+    }
+    testing::TemporaryFolder folder;
+    const Bytes decoded = executable(1 << 20, 5);
+    write_file(folder / "game.elf", game_compressed);
+    write_file(folder / "patched.elf", decoded);
+    int refused = 0;
+    for (unsigned long mebibytes = 4; mebibytes <= 256; mebibytes += mebibytes / 4) {
+        write_file(folder / "new.elf", old_output);
+        const auto outcome =
+            testing::run_tool(testing::tools.keldo_pack, {folder / "game.elf", folder / "patched.elf", folder / "new.elf"},
+                              {.memory_limit = mebibytes << 20});
+        constexpr int could_not_load = 127;
+        if (outcome.exit_status == could_not_load && outcome.standard_output.empty()) {
+            continue;
+        }
+        EXPECT_EQ(outcome.standard_error, "") << mebibytes << " MiB";
+        if (outcome.exit_status == 0) {
+            EXPECT_EQ(read_file(folder / "new.elf"), packed(game_compressed, decoded)) << mebibytes << " MiB";
+            break;
+        }
+        ++refused;
+        EXPECT_EQ(outcome.standard_output, pack_banner + "Memory error\n") << mebibytes << " MiB";
+        EXPECT_EQ(outcome.exit_status, 1) << mebibytes << " MiB";
+        EXPECT_EQ(read_file(folder / "new.elf"), old_output) << mebibytes << " MiB";
+    }
+    EXPECT_GT(refused, 0);
+}
+
 struct PackFailure {
     std::string name;
     std::function<Bytes()> original; // none: there is no such file

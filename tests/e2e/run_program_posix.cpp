@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <thread>
+
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +25,18 @@ std::string take_file(const std::string& path)
     return text;
 }
 
+bool set_limit(int resource, unsigned long bytes)
+{
+    const rlimit limit{bytes, bytes};
+    return setrlimit(resource, &limit) == 0;
+}
+
 } // namespace
+
+bool running_as_root()
+{
+    return geteuid() == 0;
+}
 
 RunOutcome run_program(const std::vector<std::string>& command, const RunOptions& options)
 {
@@ -52,21 +66,34 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
         }
         if (options.file_size_limit) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{*options.file_size_limit, *options.file_size_limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            if (!set_limit(RLIMIT_FSIZE, *options.file_size_limit)) {
                 _exit(126);
             }
+        }
+        if (options.memory_limit && !set_limit(RLIMIT_AS, *options.memory_limit)) {
+            _exit(126);
+        }
+        if (options.unprivileged && running_as_root() &&
+            (setgroups(0, nullptr) != 0 || setgid(UNPRIVILEGED_ID) != 0 || setuid(UNPRIVILEGED_ID) != 0)) {
+            _exit(126);
         }
         execvp(arguments[0], arguments.data());
         _exit(127);
     }
     close(out);
     close(err);
+    if (child > 0 && options.signal) {
+        std::this_thread::sleep_for(options.signal->after);
+        kill(child, options.signal->number);
+    }
     int status = 0;
     const bool waited = child > 0 && waitpid(child, &status, 0) == child;
     RunOutcome outcome{take_file(out_pattern), take_file(err_pattern), -1};
     if (waited && WIFEXITED(status)) {
         outcome.exit_status = WEXITSTATUS(status);
+    }
+    if (waited && WIFSIGNALED(status)) {
+        outcome.signal = WTERMSIG(status);
     }
     return outcome;
 }

@@ -1,0 +1,189 @@
+#include "file_system.hpp"
+#include "windows_text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include <windows.h>
+
+namespace keldo::file_system {
+namespace {
+
+// A handle that is closed when it goes out of scope.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) noexcept : handle_{handle} {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle& operator=(Handle&& other) noexcept
+    {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    ~Handle()
+    {
+        if (*this) {
+            CloseHandle(handle_);
+        }
+    }
+
+    HANDLE get() const noexcept { return handle_; }
+    explicit operator bool() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
+    bool close() noexcept { return CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+
+private:
+    HANDLE handle_;
+};
+
+// The temporary that a Ctrl-C or a closed console window must not leave behind. The handler runs on
+// a thread of its own; the file is opened with FILE_SHARE_DELETE, so it can be marked for deletion
+// while open, and goes when the process ends.
+std::array<wchar_t, 32768> armed_path{};
+volatile LONG armed = 0;
+
+BOOL WINAPI remove_temporary(DWORD)
+{
+    if (armed != 0) {
+        DeleteFileW(armed_path.data());
+    }
+    return FALSE; // and the process ends as it would have
+}
+
+void arm(const std::wstring& path)
+{
+    static const bool installed = SetConsoleCtrlHandler(remove_temporary, TRUE) != 0;
+    (void)installed;
+    armed = 0;
+    if (path.size() < armed_path.size()) {
+        std::copy(path.begin(), path.end(), armed_path.begin());
+        armed_path[path.size()] = L'\0';
+        armed = 1;
+    }
+}
+
+struct Place {
+    std::wstring folder; // ends in a separator, or empty for the current folder
+    std::wstring name;
+};
+
+Place place_of(const std::wstring& path)
+{
+    const auto separator = path.find_last_of(L"/\\");
+    if (separator == std::wstring::npos) {
+        return {{}, path};
+    }
+    return {path.substr(0, separator + 1), path.substr(separator + 1)};
+}
+
+// ".NAME.keldo-" and six letters, with NAME cut short where the whole would pass the 255 UTF-16
+// units a name may have (never between the two halves of a surrogate pair).
+std::wstring temporary_path(const Place& place, unsigned attempt)
+{
+    constexpr std::wstring_view marker = L".keldo-";
+    constexpr std::size_t letters = 6;
+    constexpr std::size_t name_max = 255;
+    std::size_t keep = std::min(place.name.size(), name_max - 1 - marker.size() - letters);
+    if (keep > 0 && keep < place.name.size() && IS_LOW_SURROGATE(place.name[keep])) {
+        --keep;
+    }
+    unsigned long long seed = GetTickCount64() ^ static_cast<unsigned long long>(GetCurrentProcessId()) << 20U ^
+                              attempt * 0x9E3779B97F4A7C15ULL;
+    std::wstring path = place.folder + L"." + place.name.substr(0, keep) + std::wstring{marker};
+    constexpr std::wstring_view alphabet = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::size_t i = 0; i < letters; ++i, seed /= alphabet.size()) {
+        path += alphabet[seed % alphabet.size()];
+    }
+    return path;
+}
+
+bool write_all(HANDLE file, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30U));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+bool set_length(HANDLE file, std::size_t size)
+{
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
+} // namespace
+
+WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes)
+{
+    const std::wstring target_path = wide(target.path);
+    const Place place = place_of(target_path);
+    std::wstring temporary;
+    Handle file{INVALID_HANDLE_VALUE};
+    for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
+        temporary = temporary_path(place, attempt);
+        arm(temporary);
+        file = Handle{CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (!file && GetLastError() != ERROR_FILE_EXISTS) {
+            armed = 0;
+            return WriteOutcome::refused;
+        }
+    }
+    if (!file) {
+        armed = 0;
+        return WriteOutcome::refused;
+    }
+    const auto fail = [&](WriteOutcome outcome) {
+        DeleteFileW(temporary.c_str());
+        armed = 0;
+        return outcome;
+    };
+    if (!write_all(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+        file.close();
+        return fail(WriteOutcome::write_failed);
+    }
+    if (!file.close()) {
+        return fail(WriteOutcome::close_failed);
+    }
+    // ReplaceFileW keeps the old file's attributes and security; a new name is simply moved into place.
+    const bool replaced =
+        target.kind == OutputTarget::Kind::regular
+            ? ReplaceFileW(target_path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                           nullptr) != 0
+            : MoveFileExW(temporary.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!replaced) {
+        return fail(GetLastError() == ERROR_ACCESS_DENIED ? WriteOutcome::refused : WriteOutcome::write_failed);
+    }
+    armed = 0;
+    return WriteOutcome::done;
+}
+
+WriteOutcome overwrite_in_place(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    Handle file{CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (!file) {
+        return WriteOutcome::cannot_create;
+    }
+    // Extending the file first makes the system allocate the room before the first old byte changes.
+    LARGE_INTEGER old_size{};
+    if (!GetFileSizeEx(file.get(), &old_size) ||
+        (static_cast<ULONGLONG>(old_size.QuadPart) < bytes.size() && !set_length(file.get(), bytes.size()))) {
+        return WriteOutcome::write_failed;
+    }
+    if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) || !write_all(file.get(), bytes) ||
+        !set_length(file.get(), bytes.size()) || !FlushFileBuffers(file.get())) {
+        return WriteOutcome::write_failed;
+    }
+    return file.close() ? WriteOutcome::done : WriteOutcome::close_failed;
+}
+
+} // namespace keldo::file_system
