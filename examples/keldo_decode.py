@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Decodes a compressed executable with libkeldo, the shared library, from Python (ctypes only).
+
+usage: python3 keldo_decode.py [LIBRARY] GAME.ELF decoded.elf
+
+LIBRARY is the path of libkeldo.so (libkeldo.dylib, libkeldo.dll); without it, the library is
+looked for beside this script. Like keldo, it prints "Done" or the library's message for the file
+and exits with status 0 or 1."""
+
+import ctypes
+import sys
+from pathlib import Path
+
+KELDO_OK = 0
+KELDO_DECODED_CAPACITY = 16777216  # keldo.h: the largest decoded executable
+
+
+def load_keldo(path=None):
+    if path is None:
+        here = Path(__file__).resolve().parent
+        names = ["libkeldo.so", "libkeldo.dylib", "libkeldo.dll"]
+        path = next((here / name for name in names if (here / name).exists()), here / names[0])
+    keldo = ctypes.CDLL(str(path))
+    keldo.keldo_decode.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t,
+                                   ctypes.POINTER(ctypes.c_size_t)]
+    keldo.keldo_decode.restype = ctypes.c_int
+    keldo.keldo_status_message.argtypes = [ctypes.c_int]
+    keldo.keldo_status_message.restype = ctypes.c_char_p
+    return keldo
+
+
+def main(arguments):
+    if len(arguments) not in (2, 3):
+        sys.exit(__doc__)
+    *library, compressed_name, decoded_name = arguments
+    keldo = load_keldo(*library)
+    compressed = Path(compressed_name).read_bytes()
+    decoded = ctypes.create_string_buffer(KELDO_DECODED_CAPACITY)
+    decoded_size = ctypes.c_size_t()
+    status = keldo.keldo_decode(compressed, len(compressed), decoded, len(decoded), ctypes.byref(decoded_size))
+    if status == KELDO_OK:
+        Path(decoded_name).write_bytes(ctypes.string_at(decoded, decoded_size.value))
+    print(keldo.keldo_status_message(status).decode())
+    return 0 if status == KELDO_OK else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
