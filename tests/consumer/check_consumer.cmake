@@ -1,0 +1,124 @@
+# Runs one step of the tests of the installed library (cmake -DSTEP=... -P check_consumer.cmake):
+#   install       BUILD installed into STAGE, a fresh folder (CONFIG: the configuration to install)
+#   find_package  this folder's project configured against STAGE and built in WORK, and its programs
+#                 run on the example
+#   pkg_config    round_trip.c compiled by CC with PKG_CONFIG's flags for the static library, and run
+#   shared        the project (SOURCE) configured with BUILD_SHARED_LIBS (warnings as errors if WERROR)
+#                 and libkeldo built in WORK/shared
+#   exports       the shared library exports the keldo_ functions and nothing else (NM)
+#   python        examples/keldo_decode.py (PYTHON) decodes the example through the shared library
+# STAGE is a prefix that keldo is installed in, such as an unpacked release archive; LIBDIR its
+# library folder, VERSION the version that find_package asks for. The projects configured here use
+# GENERATOR and the C++ compiler CXX when they are given.
+
+set(examples ${SOURCE}/examples)
+set(round_trip_output [[
+decode: Done, 63488 bytes
+pack: Done, 25119 bytes
+decode the packed file: Done, 63488 bytes
+decode 100 bytes: File too small
+]])
+
+# Runs a command that must succeed, showing its output if it fails.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "${command}\nfailed (${status}):\n${output}")
+  endif()
+endfunction()
+
+# Runs a program that must exit with `status` after printing exactly `expected` on standard output
+# and nothing on standard error.
+function(expect status expected)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE actual_status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT actual_status STREQUAL status OR NOT output STREQUAL expected OR NOT errors STREQUAL "")
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "${command}\nexited with ${actual_status} (not ${status}), printed\n${output}"
+      "instead of\n${expected}and on standard error\n${errors}")
+  endif()
+endfunction()
+
+function(expect_same_file actual expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${actual} ${expected} RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${actual} is not the same as ${expected}")
+  endif()
+endfunction()
+
+set(configure_options "")
+if(GENERATOR)
+  list(APPEND configure_options -G ${GENERATOR})
+endif()
+if(CXX)
+  list(APPEND configure_options -DCMAKE_CXX_COMPILER=${CXX})
+endif()
+set(shared_library ${WORK}/shared/lib/${SHARED_LIBRARY})
+
+if(STEP STREQUAL "install")
+  file(REMOVE_RECURSE ${STAGE})
+  run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${STAGE} --config ${CONFIG})
+
+elseif(STEP STREQUAL "find_package")
+  file(REMOVE_RECURSE ${WORK})
+  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK} ${configure_options}
+    -DCMAKE_PREFIX_PATH=${STAGE} -DKELDO_VERSION=${VERSION})
+  run(${CMAKE_COMMAND} --build ${WORK} --config Release)
+  foreach(program round_trip_c round_trip_cxx)
+    # A multi-configuration generator builds into Release/.
+    file(GLOB built ${WORK}/${program} ${WORK}/Release/${program})
+    expect(0 "${round_trip_output}" ${built} ${examples}/example.elf ${examples}/example.decoded.elf)
+  endforeach()
+
+elseif(STEP STREQUAL "pkg_config")
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+  set(ENV{PKG_CONFIG_PATH} ${STAGE}/${LIBDIR}/pkgconfig)
+  execute_process(COMMAND ${PKG_CONFIG} --cflags --libs --static keldo
+    RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "pkg-config finds no keldo in $ENV{PKG_CONFIG_PATH}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror ${CMAKE_CURRENT_LIST_DIR}/round_trip.c ${flags}
+    -o ${WORK}/round_trip)
+  expect(0 "${round_trip_output}" ${WORK}/round_trip ${examples}/example.elf ${examples}/example.decoded.elf)
+
+elseif(STEP STREQUAL "shared")
+  # Kept from one run to the next, so that only what changed is built again.
+  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/shared ${configure_options}
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DKELDO_BUILD_TESTS=OFF -DKELDO_WERROR=${WERROR}
+    -DCMAKE_LIBRARY_OUTPUT_DIRECTORY=${WORK}/shared/lib)
+  run(${CMAKE_COMMAND} --build ${WORK}/shared --target keldo_library)
+
+elseif(STEP STREQUAL "exports")
+  execute_process(COMMAND ${NM} -D --defined-only --format=just-symbols ${shared_library} OUTPUT_VARIABLE symbols)
+  string(REGEX REPLACE "\n$" "" symbols "${symbols}")
+  string(REPLACE "\n" ";" symbols "${symbols}")
+  list(SORT symbols)
+  if(NOT symbols STREQUAL "keldo_decode;keldo_pack;keldo_status_message")
+    message(FATAL_ERROR "${shared_library} exports ${symbols}, not just the three keldo_ functions")
+  endif()
+
+elseif(STEP STREQUAL "python")
+  file(REMOVE_RECURSE ${WORK}/python)
+  file(MAKE_DIRECTORY ${WORK}/python)
+  set(script ${examples}/keldo_decode.py)
+  expect(0 "Done\n" ${PYTHON} ${script} ${shared_library} ${examples}/example.elf ${WORK}/python/decoded.elf)
+  expect_same_file(${WORK}/python/decoded.elf ${examples}/example.decoded.elf)
+
+  # Beside the library, the script finds it itself.
+  file(COPY ${script} DESTINATION ${WORK}/shared/lib)
+  expect(0 "Done\n" ${PYTHON} ${WORK}/shared/lib/keldo_decode.py ${examples}/example.elf ${WORK}/python/beside.elf)
+  expect_same_file(${WORK}/python/beside.elf ${examples}/example.decoded.elf)
+
+  # A file the library refuses: its message, exit status 1 and no file written.
+  file(WRITE ${WORK}/python/short.elf "not a compressed executable")
+  expect(1 "File too small\n" ${PYTHON} ${script} ${shared_library} ${WORK}/python/short.elf ${WORK}/python/refused.elf)
+  if(EXISTS ${WORK}/python/refused.elf)
+    message(FATAL_ERROR "keldo_decode.py wrote a file for a compressed file it could not decode")
+  endif()
+
+else()
+  message(FATAL_ERROR "unknown step '${STEP}'")
+endif()
