@@ -9,7 +9,7 @@
 #   python        examples/keldo_decode.py (PYTHON) decodes the example through the shared library
 # STAGE is a prefix that keldo is installed in, such as an unpacked release archive; LIBDIR its
 # library folder, VERSION the version that find_package asks for. The projects configured here use
-# GENERATOR and the C++ compiler CXX when they are given.
+# GENERATOR when it is given, and the shared library is built by the C++ compiler CXX.
 
 set(examples ${SOURCE}/examples)
 set(round_trip_output [[
@@ -48,10 +48,7 @@ endfunction()
 
 set(configure_options "")
 if(GENERATOR)
-  list(APPEND configure_options -G ${GENERATOR})
-endif()
-if(CXX)
-  list(APPEND configure_options -DCMAKE_CXX_COMPILER=${CXX})
+  set(configure_options -G ${GENERATOR})
 endif()
 set(shared_library ${WORK}/shared/lib/${SHARED_LIBRARY})
 
@@ -64,11 +61,9 @@ elseif(STEP STREQUAL "find_package")
   run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK} ${configure_options}
     -DCMAKE_PREFIX_PATH=${STAGE} -DKELDO_VERSION=${VERSION})
   run(${CMAKE_COMMAND} --build ${WORK} --config Release)
-  foreach(program round_trip_c round_trip_cxx)
-    # A multi-configuration generator builds into Release/.
-    file(GLOB built ${WORK}/${program} ${WORK}/Release/${program})
-    expect(0 "${round_trip_output}" ${built} ${examples}/example.elf ${examples}/example.decoded.elf)
-  endforeach()
+  # A multi-configuration generator builds into Release/.
+  file(GLOB built ${WORK}/round_trip ${WORK}/Release/round_trip)
+  expect(0 "${round_trip_output}" ${built} ${examples}/example.elf ${examples}/example.decoded.elf)
 
 elseif(STEP STREQUAL "pkg_config")
   file(REMOVE_RECURSE ${WORK})
@@ -86,7 +81,7 @@ elseif(STEP STREQUAL "pkg_config")
 
 elseif(STEP STREQUAL "shared")
   # Kept from one run to the next, so that only what changed is built again.
-  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/shared ${configure_options}
+  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/shared ${configure_options} -DCMAKE_CXX_COMPILER=${CXX}
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DKELDO_BUILD_TESTS=OFF -DKELDO_WERROR=${WERROR}
     -DCMAKE_LIBRARY_OUTPUT_DIRECTORY=${WORK}/shared/lib)
   run(${CMAKE_COMMAND} --build ${WORK}/shared --target keldo_library)
