@@ -37,44 +37,38 @@ static int report(const char *step, keldo_status status, size_t size, const unsi
 
 int main(int argc, char **argv)
 {
-    size_t compressed_size = 0;
-    size_t expected_size = 0;
-    size_t decoded_size = 0;
-    size_t packed_size = 0;
-    unsigned char *compressed = NULL;
-    unsigned char *expected = NULL;
-    unsigned char *decoded = (unsigned char *)malloc(KELDO_DECODED_CAPACITY);
-    unsigned char *packed = (unsigned char *)malloc(KELDO_PACKED_CAPACITY);
-    keldo_status status;
-    int right = 1;
-
     if (argc != 3) {
         fputs("usage: round_trip compressed.elf decoded.elf\n", stderr);
         return 2;
     }
-    compressed = read_whole_file(argv[1], &compressed_size);
-    expected = read_whole_file(argv[2], &expected_size);
-    if (compressed == NULL || expected == NULL || decoded == NULL || packed == NULL) {
+    size_t compressed_size = 0;
+    size_t expected_size = 0;
+    unsigned char *compressed = read_whole_file(argv[1], &compressed_size);
+    unsigned char *expected = read_whole_file(argv[2], &expected_size);
+    unsigned char *decoded = (unsigned char *)malloc(KELDO_DECODED_CAPACITY);
+    unsigned char *packed = (unsigned char *)malloc(KELDO_PACKED_CAPACITY);
+    int right = compressed != NULL && expected != NULL && decoded != NULL && packed != NULL;
+    if (!right) {
         fputs("round_trip: cannot read the files\n", stderr);
-        return 2;
+    } else {
+        size_t decoded_size = 0;
+        size_t packed_size = 0;
+        keldo_status status = keldo_decode(compressed, compressed_size, decoded, KELDO_DECODED_CAPACITY, &decoded_size);
+        right &= report("decode", status, decoded_size, decoded, expected, expected_size);
+
+        status = keldo_pack(compressed, compressed_size, expected, expected_size, packed, KELDO_PACKED_CAPACITY,
+                            &packed_size);
+        printf("pack: %s, %lu bytes\n", keldo_status_message(status), (unsigned long)packed_size);
+        right &= status == KELDO_OK;
+
+        status = keldo_decode(packed, packed_size, decoded, KELDO_DECODED_CAPACITY, &decoded_size);
+        right &= report("decode the packed file", status, decoded_size, decoded, expected, expected_size);
+
+        /* A damaged file: only its first 100 bytes. */
+        status = keldo_decode(compressed, 100, decoded, KELDO_DECODED_CAPACITY, &decoded_size);
+        printf("decode 100 bytes: %s\n", keldo_status_message(status));
+        right &= status == KELDO_FILE_TOO_SMALL;
     }
-
-    status = keldo_decode(compressed, compressed_size, decoded, KELDO_DECODED_CAPACITY, &decoded_size);
-    right &= report("decode", status, decoded_size, decoded, expected, expected_size);
-
-    status = keldo_pack(compressed, compressed_size, expected, expected_size, packed, KELDO_PACKED_CAPACITY,
-                        &packed_size);
-    printf("pack: %s, %lu bytes\n", keldo_status_message(status), (unsigned long)packed_size);
-    right &= status == KELDO_OK;
-
-    status = keldo_decode(packed, packed_size, decoded, KELDO_DECODED_CAPACITY, &decoded_size);
-    right &= report("decode the packed file", status, decoded_size, decoded, expected, expected_size);
-
-    /* A damaged file: only its first 100 bytes. */
-    status = keldo_decode(compressed, 100, decoded, KELDO_DECODED_CAPACITY, &decoded_size);
-    printf("decode 100 bytes: %s\n", keldo_status_message(status));
-    right &= status == KELDO_FILE_TOO_SMALL;
-
     free(compressed);
     free(expected);
     free(decoded);
