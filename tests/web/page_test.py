@@ -1,0 +1,357 @@
+#!/usr/bin/python3
+"""Runs keldo.html in headless Chromium as a user does: files chosen in its inputs, what it offers
+downloaded for real, its messages and files held against what the keldo and keldo-pack commands print
+and make, and every request the browser sends checked to stay on this machine.
+
+page_test.py --page build-web/keldo.html --keldo build/keldo --keldo-pack build/keldo-pack
+             --examples examples --work FOLDER [--chromium PATH] [--chromedriver PATH] [unittest options]
+
+FOLDER receives the screenshots keldo-pack.png and keldo-pack-larger.png, and each test's files in cases/.
+"""
+
+import argparse
+import http.server
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+settings = argparse.Namespace()
+TIMEOUT = 60
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument('--page', type=Path, required=True)
+    parser.add_argument('--keldo', type=Path, required=True)
+    parser.add_argument('--keldo-pack', type=Path, required=True)
+    parser.add_argument('--examples', type=Path, required=True)
+    parser.add_argument('--work', type=Path, required=True)
+    parser.add_argument('--chromium', default=os.environ.get('KELDO_CHROMIUM') or shutil.which('chromium'))
+    parser.add_argument('--chromedriver', default=os.environ.get('KELDO_CHROMEDRIVER') or shutil.which('chromedriver'))
+    known, rest = parser.parse_known_args()
+    for name in ('page', 'keldo', 'keldo_pack', 'examples', 'work'):
+        setattr(known, name, getattr(known, name).resolve())
+    vars(settings).update(vars(known))
+    settings.cases = settings.work / 'cases'
+    shutil.rmtree(settings.cases, ignore_errors=True)
+    settings.cases.mkdir(parents=True)
+    return [sys.argv[0]] + rest
+
+
+def tool_message(tool, *arguments):
+    """What a command prints after its four banner lines, without the last line break."""
+    run = subprocess.run([str(tool), *map(str, arguments)], capture_output=True, text=True, check=False)
+    return '\n'.join(run.stdout.split('\n')[4:]).rstrip('\n')
+
+
+def noise(size, seed):
+    """A decoded executable that does not compress: "PS-X EXE", then random bytes."""
+    return b'PS-X EXE' + random.Random(seed).randbytes(size - 8)
+
+
+class Browser:
+    """One headless Chromium for the whole run, with its own empty profile."""
+
+    def __init__(self):
+        self.profile = tempfile.TemporaryDirectory()
+        options = webdriver.ChromeOptions()
+        options.binary_location = settings.chromium
+        for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                     '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                     f'--user-data-dir={self.profile.name}', '--window-size=1000,1000'):
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')
+        options.set_capability('goog:loggingPrefs', {'performance': 'ALL'})
+        self.driver = webdriver.Chrome(service=Service(settings.chromedriver), options=options)
+
+    def close(self):
+        self.driver.quit()
+        self.profile.cleanup()
+
+    def sent_requests(self):
+        """The URLs of the requests the browser sent since the last call; those its security policy
+        stopped before they left are not among them."""
+        started, stopped = {}, set()
+        for entry in self.driver.get_log('performance'):
+            message = json.loads(entry['message'])['message']
+            if message['method'] == 'Network.requestWillBeSent':
+                started[message['params']['requestId']] = message['params']['request']['url']
+            elif message['method'] == 'Network.loadingFailed' and message['params'].get('blockedReason') == 'csp':
+                stopped.add(message['params']['requestId'])
+        return [url for request, url in started.items() if request not in stopped]
+
+
+browser = None
+
+
+def setUpModule():
+    global browser
+    browser = Browser()
+
+
+def tearDownModule():
+    browser.close()
+
+
+class PageTest(unittest.TestCase):
+    """Each test opens the page afresh, downloads into a new folder, and may send no request but for
+    the page itself."""
+
+    page_url = None
+
+    def setUp(self):
+        self.driver = browser.driver
+        self.folder = Path(tempfile.mkdtemp(prefix=self.id().rsplit('.', 1)[-1] + '-', dir=settings.cases))
+        self.downloads = self.folder / 'downloads'
+        self.downloads.mkdir()
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': str(self.downloads)})
+        self.driver.set_window_size(1000, 1000)
+        self.url = self.page_url or settings.page.as_uri()
+        browser.sent_requests()
+        self.driver.get(self.url)
+
+    def tearDown(self):
+        # chrome: is the browser's own interface, such as its address bar's pop-up.
+        elsewhere = [url for url in browser.sent_requests()
+                     if url != self.url and url.split(':', 1)[0] not in ('file', 'blob', 'data', 'chrome')]
+        self.assertEqual(elsewhere, [], 'requests beyond the page itself')
+
+    def file(self, name, data):
+        path = self.folder / name
+        path.write_bytes(data)
+        return path
+
+    def choose(self, input_id, path):
+        """Chooses `path` in the file field; the focus stays on the field, as a file dialog leaves it."""
+        field = self.driver.find_element(By.ID, input_id)
+        field.send_keys(str(path))
+        self.driver.execute_script('arguments[0].focus()', field)
+
+    def message(self, task):
+        """The message of task "decode" or "pack" once its work is over."""
+        section = self.driver.find_element(By.ID, task)
+        area = self.driver.find_element(By.ID, f'{task}-message')
+        WebDriverWait(self.driver, TIMEOUT).until(
+            lambda _: section.get_attribute('aria-busy') is None and area.text not in ('', 'Working…'))
+        return area.text
+
+    def download(self, link_id, by_keyboard=False):
+        """Activates the download link, by a click or by Tab and Enter from the field before it, and
+        returns the name it offers and the bytes that arrive in the download folder."""
+        link = self.driver.find_element(By.ID, link_id)
+        self.assertTrue(link.is_displayed())
+        name = link.get_attribute('download')
+        if by_keyboard:
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), link_id)
+            ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        else:
+            link.click()
+        arrived = self.downloads / name
+        WebDriverWait(self.driver, TIMEOUT).until(
+            lambda _: arrived.exists() and not any(self.downloads.glob('*.crdownload')))
+        return name, arrived.read_bytes()
+
+    def assert_nothing_offered(self, link_id):
+        self.assertFalse(self.driver.find_element(By.ID, link_id).is_displayed())
+
+
+class RestoreTest(PageTest):
+    def test_restores_the_example_exactly_under_a_derived_name(self):
+        compressed = (settings.examples / 'example.elf').read_bytes()
+        decoded = (settings.examples / 'example.decoded.elf').read_bytes()
+        for given, offered in (('example.elf', 'example.decoded.elf'), ('GAME.ELF', 'GAME.decoded.ELF'),
+                               ('SLUS_123.45', 'SLUS_123.45.decoded.elf')):
+            with self.subTest(given):
+                self.driver.get(self.url)
+                self.choose('decode-input', self.file(given, compressed))
+                self.assertEqual(self.message('decode'), 'Done')
+                self.assertEqual(self.download('decode-download', by_keyboard=True), (offered, decoded))
+
+    def test_a_damaged_file_gets_the_message_keldo_prints_and_nothing_to_download(self):
+        compressed = (settings.examples / 'example.elf').read_bytes()
+        damaged = {
+            'Compressed data is truncated': compressed[:-200],
+            'File is not a valid compressed ELF': compressed[:4096] + b'\0' + compressed[4097:],
+            'File too small': compressed[:4095],
+            'File too big': compressed + bytes(1048577 - len(compressed)),
+        }
+        for expected, data in damaged.items():
+            with self.subTest(expected):
+                self.driver.get(self.url)
+                path = self.file('damaged.elf', data)
+                self.choose('decode-input', path)
+                self.assertEqual(self.message('decode'), expected)
+                self.assertEqual(tool_message(settings.keldo, path, self.folder / 'out.elf'), expected)
+                self.assert_nothing_offered('decode-download')
+
+    def test_a_new_choice_replaces_the_last_result(self):
+        self.choose('decode-input', settings.examples / 'example.elf')
+        self.assertEqual(self.message('decode'), 'Done')
+        self.choose('decode-input', self.file('short.elf', b'PS-X EXE'))
+        self.assertEqual(self.message('decode'), 'File too small')
+        self.assert_nothing_offered('decode-download')
+
+
+class PackTest(PageTest):
+    def pack(self, original, decoded):
+        """Packs in the page and with keldo-pack; checks that both say the same and make the same file,
+        which keldo restores to `decoded`. Returns the page's message and its file."""
+        self.choose('pack-original', original)
+        self.choose('pack-decoded', decoded)
+        message = self.message('pack')
+        self.assertEqual(message, tool_message(settings.keldo_pack, original, decoded, self.folder / 'tool.elf'))
+        name, packed = self.download('pack-download')
+        self.assertEqual(name, original.stem + '-new' + original.suffix)
+        self.assertEqual(packed, (self.folder / 'tool.elf').read_bytes())
+        restored = self.folder / 'restored.elf'
+        self.assertEqual(tool_message(settings.keldo, self.downloads / name, restored), 'Done')
+        self.assertEqual(restored.read_bytes(), decoded.read_bytes())
+        return message, packed
+
+    def bar_widths(self):
+        return [self.driver.find_element(By.ID, bar).size['width'] for bar in ('size-original', 'size-new')]
+
+    def test_a_patched_executable_that_fits(self):
+        original = settings.examples / 'example.elf'
+        data = bytearray((settings.examples / 'example.decoded.elf').read_bytes())
+        data[15872:15936] = bytes(64)  # sixteen MIPS instructions made nops
+        message, packed = self.pack(original, self.file('patched.elf', bytes(data)))
+        self.assertEqual(message, f'Packed 63488 bytes into {len(packed)} bytes (original 25119 bytes)\nDone')
+        self.assertLessEqual(len(packed), 25119)
+        original_width, new_width = self.bar_widths()
+        self.assertAlmostEqual(new_width / original_width, len(packed) / 25119, delta=0.01)
+        self.driver.save_screenshot(str(settings.work / 'keldo-pack.png'))
+
+    def test_a_new_file_larger_than_the_original_is_shown_so(self):
+        original = settings.examples / 'example.elf'
+        message, packed = self.pack(original, self.file('noise.elf', noise(40000, 1)))
+        larger = len(packed) - 25119
+        self.assertGreater(larger, 0)
+        self.assertEqual(message, f'Packed 40000 bytes into {len(packed)} bytes (original 25119 bytes)\n'
+                                  f'The new file is {larger} bytes larger than the original\nDone')
+        original_width, new_width = self.bar_widths()
+        self.assertAlmostEqual(original_width / new_width, 25119 / len(packed), delta=0.01)
+        self.assertIn('too-big', self.driver.find_element(By.ID, 'pack-sizes').get_attribute('class'))
+        self.driver.save_screenshot(str(settings.work / 'keldo-pack-larger.png'))
+
+    def test_wrong_files_get_the_message_keldo_pack_prints_and_nothing_to_download(self):
+        compressed = (settings.examples / 'example.elf').read_bytes()
+        decoded = (settings.examples / 'example.decoded.elf').read_bytes()
+        cases = {
+            'Compressed data is truncated': (compressed[:-200], decoded),
+            'File is not a decoded ELF': (compressed, b'XS-' + decoded[3:]),
+            'File too small': (compressed, decoded[:7]),
+        }
+        for expected, (original_data, decoded_data) in cases.items():
+            with self.subTest(expected):
+                self.driver.get(self.url)
+                original = self.file('original.elf', original_data)
+                decoded_file = self.file('decoded.elf', decoded_data)
+                self.choose('pack-original', original)
+                self.choose('pack-decoded', decoded_file)
+                self.assertEqual(self.message('pack'), expected)
+                self.assertEqual(tool_message(settings.keldo_pack, original, decoded_file, self.folder / 'new.elf'),
+                                 expected)
+                self.assert_nothing_offered('pack-download')
+                self.assertFalse(self.driver.find_element(By.ID, 'pack-sizes').is_displayed())
+
+
+class PageFormTest(PageTest):
+    def test_every_field_is_named_for_screen_readers(self):
+        names = [self.driver.find_element(By.ID, field).accessible_name
+                 for field in ('decode-input', 'pack-original', 'pack-decoded')]
+        self.assertTrue(all(names), names)
+        self.assertEqual(len(set(names)), 3, names)
+
+    def test_a_phone_needs_no_sideways_scrolling(self):
+        self.choose('pack-original', settings.examples / 'example.elf')
+        self.choose('pack-decoded', self.file('noise.elf', noise(40000, 2)))
+        self.message('pack')
+        self.driver.set_window_size(360, 800)
+        width = self.driver.execute_script('return [document.documentElement.scrollWidth, window.innerWidth]')
+        self.assertLessEqual(width[0], width[1])
+
+
+class ProbeServer(http.server.ThreadingHTTPServer):
+    """A local web server that hosts the page's folder and notes every path asked of it."""
+
+    def __init__(self, folder):
+        self.asked = []
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(handler, *arguments, **options):
+                super().__init__(*arguments, directory=str(folder), **options)
+
+            def do_GET(handler):
+                self.asked.append(handler.path)
+                super().do_GET()
+
+            def log_message(handler, *arguments):
+                pass
+
+        super().__init__(('127.0.0.1', 0), Handler)
+        self.root = f'http://127.0.0.1:{self.server_address[1]}'
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+
+class HostedPageTest(PageTest):
+    """The page served by a web server: it still works, and neither it nor a worker it starts can
+    reach that server, or any other, again."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = ProbeServer(settings.page.parent)
+        cls.page_url = f'{cls.server.root}/{settings.page.name}'
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def test_restores_the_example_from_a_web_server(self):
+        self.choose('decode-input', settings.examples / 'example.elf')
+        self.assertEqual(self.message('decode'), 'Done')
+        self.assertEqual(self.download('decode-download')[1],
+                         (settings.examples / 'example.decoded.elf').read_bytes())
+
+    def test_the_page_and_its_workers_cannot_connect(self):
+        probe = f'{self.server.root}/probe'
+        attempts = self.driver.execute_async_script('''
+            const [probe, done] = arguments;
+            const outcome = (promise) => promise.then(() => 'connected', () => 'refused');
+            const image = new Promise((loaded, failed) => {
+                const element = new Image();
+                element.onload = loaded;
+                element.onerror = failed;
+                element.src = probe + '/image';
+            });
+            const worker = new Worker(URL.createObjectURL(new Blob(
+                [`fetch('${probe}/worker').then(() => postMessage('connected'), () => postMessage('refused'))`])));
+            const fromWorker = new Promise((answer) => { worker.onmessage = (event) => answer(event.data); });
+            Promise.all([outcome(fetch(probe + '/fetch')), outcome(image), fromWorker]).then(done);
+        ''', probe)
+        self.assertEqual(attempts, ['refused'] * 3)
+        time.sleep(0.5)
+        self.assertEqual([path for path in self.server.asked if path.startswith('/probe')], [])
+
+
+if __name__ == '__main__':
+    unittest.main(argv=parse_arguments(), verbosity=2)
