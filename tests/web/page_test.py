@@ -10,6 +10,7 @@ FOLDER receives the screenshots keldo-pack.png and keldo-pack-larger.png, and ea
 """
 
 import argparse
+import base64
 import http.server
 import json
 import os
@@ -73,7 +74,7 @@ class Browser:
         options.binary_location = settings.chromium
         for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                     f'--user-data-dir={self.profile.name}', '--window-size=1000,1000'):
+                     f'--user-data-dir={self.profile.name}', '--window-size=900,900'):
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument('--no-sandbox')
@@ -122,7 +123,7 @@ class PageTest(unittest.TestCase):
         self.downloads.mkdir()
         self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
                                     {'behavior': 'allow', 'downloadPath': str(self.downloads)})
-        self.driver.set_window_size(1000, 1000)
+        self.driver.set_window_size(900, 900)
         self.url = self.page_url or settings.page.as_uri()
         browser.sent_requests()
         self.driver.get(self.url)
@@ -168,6 +169,14 @@ class PageTest(unittest.TestCase):
         WebDriverWait(self.driver, TIMEOUT).until(
             lambda _: arrived.exists() and not any(self.downloads.glob('*.crdownload')))
         return name, arrived.read_bytes()
+
+    def screenshot(self, name):
+        """Saves the whole page, as tall as it is, as `name` in the work folder."""
+        width, height = self.driver.execute_script(
+            'return [document.documentElement.scrollWidth, document.documentElement.scrollHeight]')
+        shot = self.driver.execute_cdp_cmd('Page.captureScreenshot', {
+            'captureBeyondViewport': True, 'clip': {'x': 0, 'y': 0, 'width': width, 'height': height, 'scale': 1}})
+        (settings.work / name).write_bytes(base64.b64decode(shot['data']))
 
     def assert_nothing_offered(self, link_id):
         self.assertFalse(self.driver.find_element(By.ID, link_id).is_displayed())
@@ -238,7 +247,7 @@ class PackTest(PageTest):
         self.assertLessEqual(len(packed), 25119)
         original_width, new_width = self.bar_widths()
         self.assertAlmostEqual(new_width / original_width, len(packed) / 25119, delta=0.01)
-        self.driver.save_screenshot(str(settings.work / 'keldo-pack.png'))
+        self.screenshot('keldo-pack.png')
 
     def test_a_new_file_larger_than_the_original_is_shown_so(self):
         original = settings.examples / 'example.elf'
@@ -250,7 +259,7 @@ class PackTest(PageTest):
         original_width, new_width = self.bar_widths()
         self.assertAlmostEqual(original_width / new_width, 25119 / len(packed), delta=0.01)
         self.assertIn('too-big', self.driver.find_element(By.ID, 'pack-sizes').get_attribute('class'))
-        self.driver.save_screenshot(str(settings.work / 'keldo-pack-larger.png'))
+        self.screenshot('keldo-pack-larger.png')
 
     def test_wrong_files_get_the_message_keldo_pack_prints_and_nothing_to_download(self):
         compressed = (settings.examples / 'example.elf').read_bytes()
@@ -285,9 +294,15 @@ class PageFormTest(PageTest):
         self.choose('pack-original', settings.examples / 'example.elf')
         self.choose('pack-decoded', self.file('noise.elf', noise(40000, 2)))
         self.message('pack')
-        self.driver.set_window_size(360, 800)
-        width = self.driver.execute_script('return [document.documentElement.scrollWidth, window.innerWidth]')
-        self.assertLessEqual(width[0], width[1])
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': 360, 'height': 800, 'deviceScaleFactor': 2, 'mobile': True})
+        try:
+            widths = self.driver.execute_script(
+                'return [window.innerWidth, document.documentElement.scrollWidth]')
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+        # A phone lays out a page without a viewport width at 980 pixels, and shrinks it to fit.
+        self.assertEqual(widths, [360, 360])
 
 
 class ProbeServer(http.server.ThreadingHTTPServer):
