@@ -194,6 +194,18 @@ class RestoreTest(PageTest):
                 self.assertEqual(self.message('decode'), 'Done')
                 self.assertEqual(self.download('decode-download', by_keyboard=True), (offered, decoded))
 
+    def test_restores_a_file_dropped_on_its_field(self):
+        compressed = (settings.examples / 'example.elf').read_bytes()
+        self.driver.execute_script('''
+            const [data, zone] = arguments;
+            const files = new DataTransfer();
+            files.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], 'dropped.elf'));
+            zone.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+        ''', base64.b64encode(compressed).decode(), self.driver.find_element(By.CSS_SELECTOR, '#decode .drop'))
+        self.assertEqual(self.message('decode'), 'Done')
+        self.assertEqual(self.download('decode-download'),
+                         ('dropped.decoded.elf', (settings.examples / 'example.decoded.elf').read_bytes()))
+
     def test_a_damaged_file_gets_the_message_keldo_prints_and_nothing_to_download(self):
         compressed = (settings.examples / 'example.elf').read_bytes()
         damaged = {
