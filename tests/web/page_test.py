@@ -74,7 +74,7 @@ class Browser:
         options.binary_location = settings.chromium
         for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                     f'--user-data-dir={self.profile.name}', '--window-size=900,900'):
+                     f'--user-data-dir={self.profile.name}'):
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument('--no-sandbox')
