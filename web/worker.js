@@ -48,16 +48,16 @@ function onHeap(keldo, inputs, capacity, call) {
 async function decode(keldo, [file]) {
   const capacity = keldo._keldo_web_decoded_capacity();
   const input = await readStart(file, keldo._keldo_web_packed_capacity() + 1);
-  return onHeap(keldo, [input], capacity, (input_at, output, size) =>
-    keldo._keldo_decode(input_at, input.length, output, capacity, size));
+  return onHeap(keldo, [input], capacity, (inputAt, output, size) =>
+    keldo._keldo_decode(inputAt, input.length, output, capacity, size));
 }
 
 async function pack(keldo, [originalFile, decodedFile]) {
   const capacity = keldo._keldo_web_packed_capacity();
   const original = await readStart(originalFile, capacity + 1);
   const decoded = await readStart(decodedFile, keldo._keldo_web_decoded_capacity() + 1);
-  const result = onHeap(keldo, [original, decoded], capacity, (original_at, decoded_at, output, size) =>
-    keldo._keldo_pack(original_at, original.length, decoded_at, decoded.length, output, capacity, size));
+  const result = onHeap(keldo, [original, decoded], capacity, (originalAt, decodedAt, output, size) =>
+    keldo._keldo_pack(originalAt, original.length, decodedAt, decoded.length, output, capacity, size));
   return { ...result, originalSize: original.length, decodedSize: decoded.length };
 }
 
