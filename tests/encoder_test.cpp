@@ -1,4 +1,5 @@
 #include "encoder/compress_stream.hpp"
+#include "encoder/suffix_array.hpp"
 
 #include "decoder/expand_stream.hpp"
 #include "decoder/format.hpp"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -180,6 +182,55 @@ TEST(EncoderMinimumOnRandomInputs, EqualsTheExhaustiveSearch)
         const unsigned alphabet = 2 + seed % 4;
         const Bytes data = with_header(random_bytes(20 + seed * 7, alphabet, seed));
         EXPECT_EQ(compress_stream(data).size(), exhaustive_minimum(data)) << "alphabet " << alphabet << ", seed " << seed;
+    }
+}
+
+// Data of a few awkward kinds, each made to put the match finder's shortcuts and edges to work.
+Bytes repeated(std::size_t size, const Bytes& period)
+{
+    Bytes data(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        data[i] = period[i % period.size()];
+    }
+    return data;
+}
+
+// Runs of 1 to `longest` zero bytes, each followed by a byte 01.
+Bytes zero_runs(std::size_t size, unsigned longest, unsigned seed)
+{
+    std::mt19937 random{seed};
+    Bytes data;
+    while (data.size() < size) {
+        data.insert(data.end(), 1 + random() % longest, 0);
+        data.push_back(1);
+    }
+    data.resize(size);
+    return data;
+}
+
+TEST(SuffixArray, SortsEverySuffix)
+{
+    const std::vector<Bytes> texts{
+        {},
+        {7},
+        Bytes(300, 0),
+        repeated(301, {1, 2}),
+        repeated(200, {3, 1, 2}),
+        repeated(500, {0, 0, 0, 1}),
+        zero_runs(2000, 9, 1),
+        random_bytes(1000, 2, 2),
+        random_bytes(1000, 3, 3),
+        random_bytes(1000, 256, 4),
+        {'b', 'a', 'n', 'a', 'n', 'a'},
+        {255, 255, 0, 255, 255, 0, 255},
+    };
+    for (const Bytes& text : texts) {
+        std::vector<std::uint32_t> expected(text.size());
+        std::iota(expected.begin(), expected.end(), 0U);
+        std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::lexicographical_compare(text.begin() + a, text.end(), text.begin() + b, text.end());
+        });
+        EXPECT_EQ(suffix_array(text), expected) << "a text of " << text.size() << " bytes";
     }
 }
 
