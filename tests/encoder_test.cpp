@@ -1,4 +1,5 @@
 #include "encoder/compress_stream.hpp"
+#include "encoder/longest_matches.hpp"
 #include "encoder/suffix_array.hpp"
 
 #include "decoder/expand_stream.hpp"
@@ -208,6 +209,16 @@ Bytes zero_runs(std::size_t size, unsigned longest, unsigned seed)
     return data;
 }
 
+Bytes sparse(std::size_t size, unsigned seed)
+{
+    std::mt19937 random{seed};
+    Bytes data(size);
+    for (auto& byte : data) {
+        byte = random() % 64 == 0 ? static_cast<std::uint8_t>(1 + random() % 255) : 0;
+    }
+    return data;
+}
+
 TEST(SuffixArray, SortsEverySuffix)
 {
     const std::vector<Bytes> texts{
@@ -233,6 +244,108 @@ TEST(SuffixArray, SortsEverySuffix)
         EXPECT_EQ(suffix_array(text), expected) << "a text of " << text.size() << " bytes";
     }
 }
+
+// For every position, the longest match of each form, by trying every distance: the bytes that agree
+// at a distance, counted from the end back.
+std::vector<PositionMatches> brute_force_matches(const Bytes& data)
+{
+    std::vector<PositionMatches> found(data.size());
+    std::vector<std::size_t> agreeing(data.size() + 1);
+    for (std::size_t distance = 1; distance <= std::min<std::size_t>(4096, data.size()); ++distance) {
+        for (std::size_t at = data.size(); at-- > distance;) {
+            agreeing[at] = data[at] == data[at - distance] ? agreeing[at + 1] + 1 : 0;
+            const std::size_t length = std::min<std::size_t>(agreeing[at], 257);
+            if (length >= 3 && length > found[at].long_length) {
+                found[at].long_length = static_cast<std::uint16_t>(length);
+            }
+            if (distance <= 64 && length >= 2 && std::min<std::size_t>(length, 5) > found[at].short_length) {
+                found[at].short_length = static_cast<std::uint8_t>(std::min<std::size_t>(length, 5));
+            }
+        }
+    }
+    return found;
+}
+
+bool copies(const Bytes& data, std::size_t at, std::size_t length, std::size_t distance, std::size_t window)
+{
+    if (distance == 0 || distance > std::min(at, window)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (data[at + i] != data[at + i - distance]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct MatchCase {
+    std::string name;
+    std::function<Bytes()> data;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
+class LongestMatches : public ::testing::TestWithParam<MatchCase> {};
+
+// Whole, in blocks that cut runs and matches, with and without the previous block's last matches.
+TEST_P(LongestMatches, AreTheLongestThereAreInBlocksOfAnySize)
+{
+    const Bytes data = GetParam().data();
+    const std::vector<PositionMatches> expected = brute_force_matches(data);
+    for (const std::size_t block : {data.size(), std::size_t{1000}, std::size_t{4097}}) {
+        for (const bool chained : {true, false}) {
+            std::vector<PositionMatches> found(data.size());
+            for (std::size_t first = 0; first < data.size(); first += block) {
+                const std::size_t count = std::min(block, data.size() - first);
+                find_longest_matches(data, first, std::span{found}.subspan(first, count),
+                                     chained && first > 0 ? found[first - 1] : PositionMatches{});
+            }
+            std::size_t wrong = 0;
+            for (std::size_t at = 0; at < data.size(); ++at) {
+                const PositionMatches& got = found[at];
+                const bool right = got.long_length == expected[at].long_length &&
+                                   got.short_length == expected[at].short_length &&
+                                   (got.long_length == 0 || copies(data, at, got.long_length, got.long_distance, 4096)) &&
+                                   (got.short_length == 0 || copies(data, at, got.short_length, got.short_distance, 64));
+                if (!right && wrong++ < 5) {
+                    ADD_FAILURE() << "position " << at << " in blocks of " << block << (chained ? ", chained" : "")
+                                  << ": long " << got.long_length << " from " << got.long_distance << " (longest "
+                                  << expected[at].long_length << "), short " << unsigned{got.short_length} << " from "
+                                  << unsigned{got.short_distance} << " (longest " << unsigned{expected[at].short_length} << ")";
+                }
+            }
+            EXPECT_EQ(wrong, 0U) << "in blocks of " << block << (chained ? ", chained" : "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AwkwardInputs, LongestMatches,
+    ::testing::Values(
+        MatchCase{"run", [] { return Bytes(10000, 0); }},
+        MatchCase{"period_2", [] { return repeated(10000, {1, 2}); }},
+        MatchCase{"period_64_at_the_short_reach", [] { return repeated(5000, random_bytes(64, 256, 5)); }},
+        MatchCase{"period_65_beyond_it", [] { return repeated(5000, random_bytes(65, 256, 6)); }},
+        MatchCase{"period_4096_at_the_long_reach", [] { return repeated(13000, random_bytes(4096, 256, 7)); }},
+        MatchCase{"period_4097_beyond_it", [] { return repeated(13000, random_bytes(4097, 256, 8)); }},
+        MatchCase{"period_4096_of_two_letters", [] { return repeated(13000, random_bytes(4096, 2, 17)); }},
+        MatchCase{"period_4097_of_two_letters", [] { return repeated(13000, random_bytes(4097, 2, 9)); }},
+        MatchCase{"zero_runs", [] { return zero_runs(12000, 199, 10); }},
+        MatchCase{"zero_runs_longer_than_a_match", [] { return zero_runs(12000, 400, 11); }},
+        MatchCase{"sparse_bytes", [] { return sparse(12000, 12); }},
+        MatchCase{"two_letters", [] { return random_bytes(12000, 2, 13); }},
+        MatchCase{"four_letters", [] { return random_bytes(12000, 4, 14); }},
+        MatchCase{"random_bytes", [] { return random_bytes(12000, 256, 15); }},
+        MatchCase{"copy_of_257_then_258", [] {
+            Bytes data = random_bytes(6000, 256, 16);
+            std::copy_n(data.begin() + 100, 257, data.begin() + 1000);
+            std::copy_n(data.begin() + 2000, 258, data.begin() + 3000);
+            return data;
+        }},
+        MatchCase{"text", [] { return text(12000); }},
+        MatchCase{"real_binary", [] { return real_binary(12000); }}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace keldo

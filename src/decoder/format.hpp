@@ -41,6 +41,8 @@ inline constexpr unsigned SHORT_LENGTH_SHIFT = 6;
 inline constexpr unsigned SHORT_DISTANCE_MASK = 0x3F;
 // A short match reaches back at most this far; its distance is this minus the distance field.
 inline constexpr std::size_t SHORT_WINDOW = 64;
+// The shortest short match, in bytes (a length field of 0).
+inline constexpr std::size_t SHORT_MIN_LENGTH = MATCH_LENGTH_BIAS;
 // The longest short match, in bytes.
 inline constexpr std::size_t SHORT_MAX_LENGTH = 5;
 // A long match's first byte keeps its count above this bit.

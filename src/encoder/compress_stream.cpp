@@ -3,14 +3,16 @@
 #include "optimal_parse.hpp"
 #include "stream_writer.hpp"
 
+
 namespace keldo {
 
 std::vector<std::uint8_t> compress_stream(std::span<const std::uint8_t> data)
 {
+    const Parse parse = optimal_parse(data);
     StreamWriter writer;
     writer.bytes.reserve(data.size() + data.size() / 8 + 4);
-    std::size_t at = 0;
-    for (const Item& item : optimal_parse(data)) {
+    for (std::size_t at = 0; at < data.size();) {
+        const Item item = parse.item_at(at);
         switch (item.kind) {
         case ItemKind::literal:
             writer.literal(data[at]);

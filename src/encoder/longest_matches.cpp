@@ -1,42 +1,117 @@
 #include "longest_matches.hpp"
 
+#include "suffix_array.hpp"
+
 #include "decoder/format.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace keldo {
 namespace {
 
-constexpr unsigned HASH_BITS = 16;
-constexpr std::uint32_t NO_POSITION = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t NONE = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t WORD_BITS = 64;
+constexpr std::size_t WORD_BYTES = 8;
+static_assert(SHORT_WINDOW == WORD_BITS, "the short window is one bit per position in a word");
 
-std::size_t key_of_two(std::span<const std::uint8_t> data, std::size_t at)
-{
-    return std::size_t{data[at]} | std::size_t{data[at + 1]} << 8;
-}
+constexpr std::uint64_t bit(std::size_t index) { return std::uint64_t{1} << index; }
+constexpr std::uint64_t bits_below(std::size_t index) { return bit(index) - 1; }
+// For index 63 the shift leaves 0, and 0 - 1 sets every bit, so nothing lies above.
+constexpr std::uint64_t bits_above(std::size_t index) { return ~((bit(index) << 1) - 1); }
+constexpr std::size_t highest(std::uint64_t word) { return WORD_BITS - 1 - static_cast<std::size_t>(std::countl_zero(word)); }
+constexpr std::size_t lowest(std::uint64_t word) { return static_cast<std::size_t>(std::countr_zero(word)); }
 
-std::size_t hash_of_three(std::span<const std::uint8_t> data, std::size_t at)
-{
-    const std::uint32_t key = std::uint32_t{data[at]} | std::uint32_t{data[at + 1]} << 8 | std::uint32_t{data[at + 2]} << 16;
-    return (key * 2654435761U) >> (32 - HASH_BITS);
-}
-
-std::size_t common_length(std::span<const std::uint8_t> data, std::size_t from, std::size_t at, std::size_t limit)
+// How many bytes, up to `limit`, agree from `from` and from `at`; a word at a time.
+std::size_t common_length(const std::uint8_t* from, const std::uint8_t* at, std::size_t limit)
 {
     std::size_t length = 0;
-    while (length < limit && data[from + length] == data[at + length]) {
+    for (; length + WORD_BYTES <= limit; length += WORD_BYTES) {
+        std::uint64_t earlier = 0;
+        std::uint64_t here = 0;
+        std::memcpy(&earlier, from + length, WORD_BYTES);
+        std::memcpy(&here, at + length, WORD_BYTES);
+        if (const std::uint64_t differ = earlier ^ here; differ != 0) {
+            const int zeros = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+            return length + static_cast<std::size_t>(zeros) / WORD_BYTES;
+        }
+    }
+    while (length < limit && from[length] == at[length]) {
         ++length;
     }
     return length;
 }
 
-// A chain of earlier positions that may hold a match, nearest first, and the chains' heads.
-struct Chains {
-    std::vector<std::uint32_t> head;
-    std::vector<std::uint32_t> previous;
+// A set of suffix ranks that gives the nearest member below or above any rank in a few word
+// operations: a bit per rank, and a bit per word of ranks that has any member.
+class RankSet {
+public:
+    explicit RankSet(std::size_t universe)
+        : words_((universe + WORD_BITS - 1) / WORD_BITS), summary_((words_.size() + WORD_BITS - 1) / WORD_BITS)
+    {
+    }
 
-    Chains(std::size_t heads, std::size_t positions) : head(heads, NO_POSITION), previous(positions, NO_POSITION) {}
+    void insert(std::size_t rank)
+    {
+        words_[rank / WORD_BITS] |= bit(rank % WORD_BITS);
+        summary_[rank / WORD_BITS / WORD_BITS] |= bit(rank / WORD_BITS % WORD_BITS);
+    }
+
+    void erase(std::size_t rank)
+    {
+        std::uint64_t& word = words_[rank / WORD_BITS];
+        word &= ~bit(rank % WORD_BITS);
+        if (word == 0) {
+            summary_[rank / WORD_BITS / WORD_BITS] &= ~bit(rank / WORD_BITS % WORD_BITS);
+        }
+    }
+
+    // The largest member below `rank`, or NONE.
+    std::size_t below(std::size_t rank) const
+    {
+        const std::size_t word = rank / WORD_BITS;
+        if (const std::uint64_t near = words_[word] & bits_below(rank % WORD_BITS); near != 0) {
+            return word * WORD_BITS + highest(near);
+        }
+        std::size_t group = word / WORD_BITS;
+        std::uint64_t nonempty = summary_[group] & bits_below(word % WORD_BITS);
+        while (nonempty == 0) {
+            if (group == 0) {
+                return NONE;
+            }
+            nonempty = summary_[--group];
+        }
+        const std::size_t found = group * WORD_BITS + highest(nonempty);
+        return found * WORD_BITS + highest(words_[found]);
+    }
+
+    // The smallest member above `rank`, or NONE.
+    std::size_t above(std::size_t rank) const
+    {
+        const std::size_t word = rank / WORD_BITS;
+        if (const std::uint64_t near = words_[word] & bits_above(rank % WORD_BITS); near != 0) {
+            return word * WORD_BITS + lowest(near);
+        }
+        std::size_t group = word / WORD_BITS;
+        std::uint64_t nonempty = summary_[group] & bits_above(word % WORD_BITS);
+        while (nonempty == 0) {
+            if (++group == summary_.size()) {
+                return NONE;
+            }
+            nonempty = summary_[group];
+        }
+        const std::size_t found = group * WORD_BITS + lowest(nonempty);
+        return found * WORD_BITS + lowest(words_[found]);
+    }
+
+private:
+    std::vector<std::uint64_t> words_;
+    std::vector<std::uint64_t> summary_;
 };
 
 struct Match {
@@ -44,63 +119,245 @@ struct Match {
     std::size_t distance = 0;
 };
 
-// The longest match for `at`, up to `limit` bytes and longer than `shorter_than`, among the positions
-// on the chain of `key` within `window` bytes; then `at` joins that chain. `known` is a match that
-// `at` is sure to have (one byte less of the previous position's), or none: in a long run or a
-// repeated block it is already the longest, and no chain need be walked.
-Match longest_on_chain(std::span<const std::uint8_t> data, std::size_t at, Chains& chains, std::size_t key,
-                       std::size_t window, std::size_t limit, std::size_t shorter_than, Match known)
-{
-    Match best{shorter_than, 0};
-    if (known.length > shorter_than) {
-        const std::size_t from = at - known.distance;
-        best = {known.length + common_length(data, from + known.length, at + known.length, limit - known.length),
-                known.distance};
+// Long matches through the order of the suffixes of a segment of the data. Within a window of earlier
+// positions, the longest match is with the nearest member below or above in that order: two
+// suffixes share no more bytes than either shares with any suffix ranked between them. The suffixes
+// are sorted only when some position needs them, and then the window is kept as a set of ranks.
+class SortedWindow {
+public:
+    SortedWindow(std::span<const std::uint8_t> data, std::size_t start, std::size_t end)
+        : data_(data), start_(start), end_(end)
+    {
     }
-    for (std::uint32_t from = chains.head[key]; best.length < limit && from != NO_POSITION && at - from <= window;
-         from = chains.previous[from]) {
-        // A longer match must agree at the byte just past the best so far; most candidates fail there.
-        if (data[from + best.length] != data[at + best.length]) {
-            continue;
+
+    // The longest match at `at`, up to `limit` bytes.
+    Match longest(std::size_t at, std::size_t limit)
+    {
+        if (!sorted_) {
+            sort(at);
         }
-        const std::size_t length = common_length(data, from, at, limit);
-        if (length > best.length) {
-            best = {length, at - from};
+        const std::size_t rank = rank_[at - start_];
+        Match best;
+        for (const std::size_t near : {window_.below(rank), window_.above(rank)}) {
+            if (near == NONE) {
+                continue;
+            }
+            const std::size_t from = start_ + order_[near];
+            if (const std::size_t length = common_length(&data_[from], &data_[at], limit); length > best.length) {
+                best = {length, at - from};
+            }
+        }
+        return best;
+    }
+
+    // The window moves on past `at`.
+    void advance(std::size_t at)
+    {
+        if (sorted_) {
+            window_.insert(rank_[at - start_]);
+            if (at - start_ >= LONG_WINDOW) {
+                window_.erase(rank_[at - start_ - LONG_WINDOW]);
+            }
         }
     }
-    chains.previous[at] = chains.head[key];
-    chains.head[key] = static_cast<std::uint32_t>(at);
-    return best.distance == 0 ? Match{} : best;
-}
+
+private:
+    void sort(std::size_t at)
+    {
+        // A suffix that reaches the segment's end is cut short there, which changes its order only
+        // among suffixes that no match of the segment's positions reaches the end of anyway.
+        order_ = suffix_array(data_.subspan(start_, end_ - start_));
+        rank_.resize(order_.size());
+        for (std::size_t r = 0; r < order_.size(); ++r) {
+            rank_[order_[r]] = static_cast<std::uint32_t>(r);
+        }
+        window_ = RankSet{order_.size()};
+        for (std::size_t from = std::max(start_, at - std::min(at, LONG_WINDOW)); from < at; ++from) {
+            window_.insert(rank_[from - start_]);
+        }
+        sorted_ = true;
+    }
+
+    std::span<const std::uint8_t> data_;
+    std::size_t start_;
+    std::size_t end_;
+    std::vector<std::uint32_t> order_;
+    std::vector<std::uint32_t> rank_;
+    RankSet window_{0};
+    bool sorted_ = false;
+};
+
+// The window's positions by a hash of their first three bytes: a chain per hash, nearest first, and
+// how many of the window's positions are on it. A short chain is walked whole, which is exact; a
+// long one is left to the sorted window, so that no position costs more than a few steps here.
+class HashedWindow {
+public:
+    static constexpr std::size_t MAX_WALK = 16;
+
+    HashedWindow(std::span<const std::uint8_t> data, std::size_t first)
+        : data_(data), start_(first - std::min(first, LONG_WINDOW))
+    {
+        for (std::size_t at = start_; at < first; ++at) {
+            add(at);
+        }
+    }
+
+    // The longest match at `at`, up to `limit` bytes (at least 3), or nothing if the walk would be long.
+    std::optional<Match> longest(std::size_t at, std::size_t limit) const
+    {
+        const std::size_t key = hash(at);
+        if (count_[key] > MAX_WALK) {
+            return std::nullopt;
+        }
+        Match best;
+        for (std::size_t from = head_[key]; from != NONE && at - from <= LONG_WINDOW; from = previous_[from % LONG_WINDOW]) {
+            // A longer match must agree at the byte just past the best so far; most candidates fail there.
+            if (data_[from + best.length] != data_[at + best.length]) {
+                continue;
+            }
+            if (const std::size_t length = common_length(&data_[from], &data_[at], limit); length > best.length) {
+                best = {length, at - from};
+            }
+        }
+        return best;
+    }
+
+    // The window moves on past `at`.
+    void advance(std::size_t at)
+    {
+        if (at >= start_ + LONG_WINDOW) {
+            --count_[hash(at - LONG_WINDOW)];
+        }
+        add(at);
+    }
+
+private:
+    static constexpr unsigned HASH_BITS = 14;
+
+    void add(std::size_t at)
+    {
+        if (at + LONG_MIN_LENGTH <= data_.size()) {
+            const std::size_t key = hash(at);
+            previous_[at % LONG_WINDOW] = head_[key];
+            head_[key] = at;
+            ++count_[key];
+        }
+    }
+
+    std::size_t hash(std::size_t at) const
+    {
+        const std::uint32_t key = std::uint32_t{data_[at]} | std::uint32_t{data_[at + 1]} << 8 |
+                                  std::uint32_t{data_[at + 2]} << 16;
+        return (key * 2654435761U) >> (32 - HASH_BITS);
+    }
+
+    std::span<const std::uint8_t> data_;
+    std::size_t start_;
+    std::vector<std::size_t> head_ = std::vector<std::size_t>(std::size_t{1} << HASH_BITS, NONE);
+    std::vector<std::uint16_t> count_ = std::vector<std::uint16_t>(std::size_t{1} << HASH_BITS);
+    std::vector<std::size_t> previous_ = std::vector<std::size_t>(LONG_WINDOW, NONE);
+};
+
+// The short window: for each byte value, a bit for each of the 64 positions before the current one
+// that holds it, the bit of position p being p % 64.
+class ShortMatchFinder {
+public:
+    ShortMatchFinder(std::span<const std::uint8_t> data, std::size_t first) : data_(data)
+    {
+        for (std::size_t at = first - std::min(first, SHORT_WINDOW); at < first; ++at) {
+            where_[data_[at]] |= bit(at % WORD_BITS);
+        }
+    }
+
+    // The longest match at `at`, up to `limit` bytes (at most 5).
+    Match longest(std::size_t at, std::size_t limit) const
+    {
+        Match best;
+        // From fewer than five bytes back, a match may read bytes it writes itself: compared directly.
+        constexpr std::size_t overlapping = SHORT_MAX_LENGTH - 1;
+        std::uint64_t overlapping_bits = 0;
+        for (std::size_t distance = 1; distance <= std::min(at, overlapping); ++distance) {
+            overlapping_bits |= bit((at - distance) % WORD_BITS);
+            if (const std::size_t length = common_length(&data_[at - distance], &data_[at], limit); length > best.length) {
+                best = {length, distance};
+            }
+        }
+        // From further back, byte k of a match lies in the window: the bit of position p + k, turned
+        // back by k, marks p for each byte that agrees.
+        std::uint64_t candidates = ~overlapping_bits;
+        for (std::size_t length = 0; length < limit; ++length) {
+            candidates &= std::rotr(where_[data_[at + length]], static_cast<int>(length));
+            if (candidates == 0) {
+                break;
+            }
+            if (length + 1 > best.length) {
+                const std::size_t position_bit = lowest(candidates);
+                best = {length + 1, (at + WORD_BITS - 1 - position_bit) % WORD_BITS + 1};
+            }
+        }
+        return best;
+    }
+
+    // The window moves on past `at`: position at - 64 leaves it, with the same bit.
+    void advance(std::size_t at)
+    {
+        if (at >= SHORT_WINDOW) {
+            where_[data_[at - SHORT_WINDOW]] &= ~bit(at % WORD_BITS);
+        }
+        where_[data_[at]] |= bit(at % WORD_BITS);
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::array<std::uint64_t, std::numeric_limits<std::uint8_t>::max() + 1> where_{};
+};
 
 } // namespace
 
-LongestMatches find_longest_matches(std::span<const std::uint8_t> data)
+void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
+                          PositionMatches before)
 {
-    const std::size_t size = data.size();
-    LongestMatches found{std::vector<std::uint8_t>(size), std::vector<std::uint8_t>(size),
-                         std::vector<std::uint16_t>(size), std::vector<std::uint16_t>(size)};
-    // For short matches, every earlier position whose next two bytes are the same; for long ones,
-    // every earlier position whose next three bytes hash alike.
-    Chains pairs(std::size_t{1} << 16, size);
-    Chains triples(std::size_t{1} << HASH_BITS, size);
-
-    Match far;
-    for (std::size_t at = 0; at + 1 < size; ++at) {
-        const Match near = longest_on_chain(data, at, pairs, key_of_two(data, at), SHORT_WINDOW,
-                                            std::min(SHORT_MAX_LENGTH, size - at), 1, {});
-        found.short_length[at] = static_cast<std::uint8_t>(near.length);
-        found.short_distance[at] = static_cast<std::uint8_t>(near.distance);
-        if (size - at < LONG_MIN_LENGTH) {
-            continue;
+    // The bytes any match of these positions can read: a window behind the first, the longest match
+    // beyond the last.
+    SortedWindow sorted{data, first - std::min(first, LONG_WINDOW),
+                        std::min(data.size(), first + found.size() + LONG_MAX_LENGTH)};
+    HashedWindow hashed{data, first};
+    ShortMatchFinder near{data, first};
+    Match previous{before.long_length, before.long_distance};
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const std::size_t at = first + k;
+        const std::size_t limit = std::min(LONG_MAX_LENGTH, data.size() - at);
+        // One byte less of the previous position's match is sure; when one byte more makes the
+        // longest match the format allows (as in runs and repeated blocks), no search is needed.
+        const bool goes_on = previous.length > limit || (previous.length == limit &&
+                                                         data[at + limit - 1] == data[at + limit - 1 - previous.distance]);
+        Match match;
+        if (goes_on) {
+            match = {limit, previous.distance};
+        } else if (limit >= LONG_MIN_LENGTH) {
+            const std::optional<Match> walked = hashed.longest(at, limit);
+            match = walked ? *walked : sorted.longest(at, limit);
         }
-        const Match known = far.length > 0 ? Match{far.length - 1, far.distance} : Match{};
-        far = longest_on_chain(data, at, triples, hash_of_three(data, at), LONG_WINDOW,
-                               std::min(LONG_MAX_LENGTH, size - at), LONG_MIN_LENGTH - 1, known);
-        found.long_length[at] = static_cast<std::uint16_t>(far.length);
-        found.long_distance[at] = static_cast<std::uint16_t>(far.distance);
+        previous = match;
+
+        PositionMatches& here = found[k];
+        here = {};
+        if (match.length >= LONG_MIN_LENGTH) {
+            here.long_length = static_cast<std::uint16_t>(match.length);
+            here.long_distance = static_cast<std::uint16_t>(match.distance);
+        }
+        const std::size_t short_limit = std::min(SHORT_MAX_LENGTH, limit);
+        const Match short_match = match.distance <= SHORT_WINDOW && match.length >= short_limit
+                                      ? Match{short_limit, match.distance}
+                                      : near.longest(at, short_limit);
+        if (short_match.length >= SHORT_MIN_LENGTH) {
+            here.short_length = static_cast<std::uint8_t>(short_match.length);
+            here.short_distance = static_cast<std::uint8_t>(short_match.distance);
+        }
+        sorted.advance(at);
+        hashed.advance(at);
+        near.advance(at);
     }
-    return found;
 }
 
 } // namespace keldo

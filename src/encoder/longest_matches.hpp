@@ -1,22 +1,30 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace keldo {
 
-// For every position of the data, the longest copy of earlier bytes that each match form can make
-// there (a length of 0 where there is none), with its distance.
-struct LongestMatches {
-    std::vector<std::uint8_t> short_length;   // 2 to 5, from at most 64 bytes back
-    std::vector<std::uint8_t> short_distance;
-    std::vector<std::uint16_t> long_length;   // 3 to 257, from at most 4096 bytes back
-    std::vector<std::uint16_t> long_distance;
+// The longest copy of earlier bytes that each match form can make at one position, with its
+// distance; a length of 0 where there is none.
+struct PositionMatches {
+    std::uint16_t long_length = 0;   // 3 to 257, from at most 4096 bytes back
+    std::uint16_t long_distance = 0;
+    std::uint8_t short_length = 0;   // 2 to 5, from at most 64 bytes back
+    std::uint8_t short_distance = 0;
 };
 
-// Exact: every earlier position within reach is considered; a match may overlap the bytes it
-// produces, as the decoder's byte-by-byte copy allows.
-LongestMatches find_longest_matches(std::span<const std::uint8_t> data);
+// Positions per call at which the window that each call sorts again (4096 bytes before, 257 after)
+// costs little.
+inline constexpr std::size_t MATCH_BLOCK_SIZE = std::size_t{1} << 15;
+
+// Fills found[k] with the longest matches at position first + k of `data`. Exact: every earlier
+// position within reach is considered, and a match may overlap the bytes it produces, as the
+// decoder's byte-by-byte copy allows. Time and memory grow with found.size() and the window alone,
+// whatever the bytes. `before` may be what this gave for position first - 1, which spares a search
+// where a run or repeat goes on.
+void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
+                          PositionMatches before = {});
 
 } // namespace keldo

@@ -5,61 +5,106 @@
 #include "decoder/format.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+#include <utility>
 
 namespace keldo {
 namespace {
 
 // What each item costs in the stream, flag bits included, in bits. The stream is the sum of its
 // items' bits, rounded up to whole bytes, so the fewest bits make the fewest bytes.
-constexpr std::uint32_t LITERAL_BITS = 9;
-constexpr std::uint32_t SHORT_MATCH_BITS = 10;
-constexpr std::uint32_t LONG_TWO_BYTE_BITS = 18;
-constexpr std::uint32_t LONG_THREE_BYTE_BITS = 26;
-constexpr std::uint32_t END_MARKER_BITS = 26;
+constexpr std::uint64_t LITERAL_BITS = 9;
+constexpr std::uint64_t SHORT_MATCH_BITS = 10;
+constexpr std::uint64_t LONG_TWO_BYTE_BITS = 18;
+constexpr std::uint64_t LONG_THREE_BYTE_BITS = 26;
+
+// The costs of reaching the positions an item can end at, indexed by position modulo its size.
+constexpr std::size_t COST_RING_SIZE = std::bit_ceil(LONG_MAX_LENGTH + 1);
+constexpr std::uint64_t UNREACHED = std::numeric_limits<std::uint64_t>::max();
+
+// An item in one word (9 bits of length, 13 of distance, the kind), kept at the position where it
+// ends until the path is known, then where it starts.
+constexpr unsigned DISTANCE_SHIFT = 9;
+constexpr unsigned KIND_SHIFT = 22;
+static_assert(LONG_MAX_LENGTH < 1U << DISTANCE_SHIFT && LONG_WINDOW < 1U << (KIND_SHIFT - DISTANCE_SHIFT));
+
+constexpr std::uint32_t pack(ItemKind kind, std::size_t length, std::size_t distance)
+{
+    return static_cast<std::uint32_t>(length | distance << DISTANCE_SHIFT |
+                                      std::size_t{static_cast<std::uint8_t>(kind)} << KIND_SHIFT);
+}
+
+constexpr Item unpack(std::uint32_t word)
+{
+    return {static_cast<ItemKind>(word >> KIND_SHIFT),
+            static_cast<std::uint16_t>(word & ((1U << DISTANCE_SHIFT) - 1)),
+            static_cast<std::uint16_t>(word >> DISTANCE_SHIFT & ((1U << (KIND_SHIFT - DISTANCE_SHIFT)) - 1))};
+}
 
 } // namespace
 
-// A shortest path from the end back to the start. The cheapest way to write the bytes from a
-// position on never costs more than from the position before it (drop that position's byte from the
-// first item: a shorter copy costs no more, and a literal, a short match of 2 or a long match of 3
-// becomes nothing, a literal or two literals). So of the lengths that one form offers at a position,
-// the longest is always at least as good, and each position has only four choices to weigh.
-std::vector<Item> optimal_parse(std::span<const std::uint8_t> data)
+// A shortest path from the start to the end, position by position. It is exact with only four items
+// weighed at each position, because the cheapest way to write the bytes from a position on never
+// costs more than from the position before it (drop that position's byte from the first item: a
+// shorter copy costs no more, and a literal, a short match of 2 or a long match of 3 becomes nothing,
+// a literal or two literals). So of the lengths that one form offers at a position, the longest is
+// always at least as good: some cheapest path takes, at each of its positions, a literal, the longest
+// short match, the longest long match cut to 17 bytes, or the longest long match whole, and the
+// cheapest path through those edges, found from either end, is a cheapest path of all.
+//
+// Going forward, the cost of a position is final once every position before it has been weighed, and
+// no item ends more than 257 positions on: a ring of costs suffices, with one packed item per position
+// to walk the path back.
+Parse optimal_parse(std::span<const std::uint8_t> data)
 {
     const std::size_t size = data.size();
-    const LongestMatches matches = find_longest_matches(data);
-    std::vector<std::uint32_t> cost(size + 1);
-    std::vector<Item> choice(size, Item{ItemKind::literal, 1, 0});
-    cost[size] = END_MARKER_BITS;
+    std::vector<std::uint32_t> arriving(size + 1);
+    std::array<std::uint64_t, COST_RING_SIZE> cost{};
+    cost.fill(UNREACHED);
+    cost[0] = 0;
 
-    for (std::size_t at = size; at-- > 0;) {
-        cost[at] = LITERAL_BITS + cost[at + 1];
-        if (at < SIGNATURE_LITERALS) {
-            continue;
-        }
-        const auto consider = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint32_t bits) {
-            if (bits + cost[at + length] < cost[at]) {
-                cost[at] = bits + cost[at + length];
-                choice[at] = {kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)};
+    std::vector<PositionMatches> matches(std::min(size, MATCH_BLOCK_SIZE));
+    for (std::size_t first = 0; first < size; first += matches.size()) {
+        const std::span<PositionMatches> block = std::span{matches}.first(std::min(matches.size(), size - first));
+        find_longest_matches(data, first, block, first == 0 ? PositionMatches{} : matches.back());
+        for (std::size_t k = 0; k < block.size(); ++k) {
+            const std::size_t at = first + k;
+            const std::uint64_t here = std::exchange(cost[at % COST_RING_SIZE], UNREACHED);
+            const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
+                if (std::uint64_t& there = cost[(at + length) % COST_RING_SIZE]; here + bits < there) {
+                    there = here + bits;
+                    arriving[at + length] = pack(kind, length, distance);
+                }
+            };
+            reach(ItemKind::literal, 1, 0, LITERAL_BITS);
+            if (at < SIGNATURE_LITERALS) {
+                continue;
             }
-        };
-        if (const std::size_t length = matches.short_length[at]; length != 0) {
-            consider(ItemKind::short_match, length, matches.short_distance[at], SHORT_MATCH_BITS);
-        }
-        if (const std::size_t length = matches.long_length[at]; length != 0) {
-            const std::size_t distance = matches.long_distance[at];
-            consider(ItemKind::long_match, std::min(length, LONG_TWO_BYTE_MAX_LENGTH), distance, LONG_TWO_BYTE_BITS);
-            if (length > LONG_TWO_BYTE_MAX_LENGTH) {
-                consider(ItemKind::long_match, length, distance, LONG_THREE_BYTE_BITS);
+            const PositionMatches& found = block[k];
+            if (found.short_length != 0) {
+                reach(ItemKind::short_match, found.short_length, found.short_distance, SHORT_MATCH_BITS);
+            }
+            if (found.long_length != 0) {
+                reach(ItemKind::long_match, std::min<std::size_t>(found.long_length, LONG_TWO_BYTE_MAX_LENGTH),
+                      found.long_distance, LONG_TWO_BYTE_BITS);
+                if (found.long_length > LONG_TWO_BYTE_MAX_LENGTH) {
+                    reach(ItemKind::long_match, found.long_length, found.long_distance, LONG_THREE_BYTE_BITS);
+                }
             }
         }
     }
-
-    std::vector<Item> items;
-    for (std::size_t at = 0; at < size; at += choice[at].length) {
-        items.push_back(choice[at]);
+    // Each item moves from where it ends to where it starts, which is read before it is written.
+    std::uint32_t item = arriving[size];
+    for (std::size_t at = size; at > 0;) {
+        const std::size_t start = at - unpack(item).length;
+        item = std::exchange(arriving[start], item);
+        at = start;
     }
-    return items;
+    return Parse{std::move(arriving)};
 }
+
+Item Parse::item_at(std::size_t position) const { return unpack(packed_[position]); }
 
 } // namespace keldo

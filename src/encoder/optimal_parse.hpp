@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace keldo {
@@ -14,8 +16,21 @@ struct Item {
     std::uint16_t distance; // 0 for a literal
 };
 
-// The items that write `data` in the fewest stream bytes, the first eight (or all, if fewer) being
-// literals so that the stream carries the signature. Every item copies bytes that are really there.
-std::vector<Item> optimal_parse(std::span<const std::uint8_t> data);
+// A parse's items in a word per position of the data, each kept where it starts.
+class Parse {
+public:
+    explicit Parse(std::vector<std::uint32_t> packed) : packed_(std::move(packed)) {}
+
+    // The item that starts at `position`, which must be a position where one starts.
+    Item item_at(std::size_t position) const;
+
+private:
+    std::vector<std::uint32_t> packed_;
+};
+
+// The items that write `data` in the fewest stream bits, from position 0 on, the first eight (or
+// all, if fewer) being literals so that the stream carries the signature. Every item copies bytes that
+// are really there.
+Parse optimal_parse(std::span<const std::uint8_t> data);
 
 } // namespace keldo
