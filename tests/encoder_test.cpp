@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -346,6 +347,19 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"text", [] { return text(12000); }},
         MatchCase{"real_binary", [] { return real_binary(12000); }}),
     [](const auto& info) { return info.param.name; });
+
+// A limit on the stream's size is met exactly: the smallest stream at the limit, none a byte under it.
+TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)
+{
+    const Bytes inputs[] = {with_header(Bytes(8)), with_header(random_bytes(70000, 256, 1)),
+                            with_header(text(50000)), with_header(zero_runs(60000, 199, 2)),
+                            with_header(Bytes(100000, 0))};
+    for (const Bytes& data : inputs) {
+        const Bytes stream = compress_stream(data);
+        EXPECT_EQ(compress_stream_within(data, stream.size()), stream) << data.size() << " bytes";
+        EXPECT_EQ(compress_stream_within(data, stream.size() - 1), std::nullopt) << data.size() << " bytes";
+    }
+}
 
 } // namespace
 } // namespace keldo

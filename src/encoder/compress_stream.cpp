@@ -3,16 +3,28 @@
 #include "optimal_parse.hpp"
 #include "stream_writer.hpp"
 
+#include <algorithm>
+#include <limits>
 
 namespace keldo {
 
 std::vector<std::uint8_t> compress_stream(std::span<const std::uint8_t> data)
 {
-    const Parse parse = optimal_parse(data);
+    return compress_stream_within(data, std::numeric_limits<std::size_t>::max()).value();
+}
+
+std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const std::uint8_t> data, std::size_t max_size)
+{
+    constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t max_bits = max_size > no_limit / 8 ? no_limit : std::uint64_t{max_size} * 8;
+    const std::optional<Parse> parse = optimal_parse(data, max_bits);
+    if (!parse) {
+        return std::nullopt;
+    }
     StreamWriter writer;
-    writer.bytes.reserve(data.size() + data.size() / 8 + 4);
+    writer.bytes.reserve(std::min(max_size, data.size() + data.size() / 8 + 4));
     for (std::size_t at = 0; at < data.size();) {
-        const Item item = parse.item_at(at);
+        const Item item = parse->item_at(at);
         switch (item.kind) {
         case ItemKind::literal:
             writer.literal(data[at]);

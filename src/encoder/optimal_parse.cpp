@@ -19,10 +19,13 @@ constexpr std::uint64_t LITERAL_BITS = 9;
 constexpr std::uint64_t SHORT_MATCH_BITS = 10;
 constexpr std::uint64_t LONG_TWO_BYTE_BITS = 18;
 constexpr std::uint64_t LONG_THREE_BYTE_BITS = 26;
+constexpr std::uint64_t END_MARKER_BITS = 26;
 
 // The costs of reaching the positions an item can end at, indexed by position modulo its size.
 constexpr std::size_t COST_RING_SIZE = std::bit_ceil(LONG_MAX_LENGTH + 1);
 constexpr std::uint64_t UNREACHED = std::numeric_limits<std::uint64_t>::max();
+// How often, in positions, the parse asks whether the limit can still be met.
+constexpr std::size_t LIMIT_CHECK_INTERVAL = 4096;
 
 // An item in one word (9 bits of length, 13 of distance, the kind), kept at the position where it
 // ends until the path is known, then where it starts.
@@ -56,8 +59,10 @@ constexpr Item unpack(std::uint32_t word)
 //
 // Going forward, the cost of a position is final once every position before it has been weighed, and
 // no item ends more than 257 positions on: a ring of costs suffices, with one packed item per position
-// to walk the path back.
-Parse optimal_parse(std::span<const std::uint8_t> data)
+// to walk the path back. Every path to the end passes a position at or after the current one that it
+// reaches from before it, at a cost already in the ring; the least of the ring is therefore a bound
+// that the final cost cannot fall under.
+std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits)
 {
     const std::size_t size = data.size();
     std::vector<std::uint32_t> arriving(size + 1);
@@ -71,6 +76,9 @@ Parse optimal_parse(std::span<const std::uint8_t> data)
         find_longest_matches(data, first, block, first == 0 ? PositionMatches{} : matches.back());
         for (std::size_t k = 0; k < block.size(); ++k) {
             const std::size_t at = first + k;
+            if (at % LIMIT_CHECK_INTERVAL == 0 && *std::min_element(cost.begin(), cost.end()) + END_MARKER_BITS > max_bits) {
+                return std::nullopt;
+            }
             const std::uint64_t here = std::exchange(cost[at % COST_RING_SIZE], UNREACHED);
             const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
                 if (std::uint64_t& there = cost[(at + length) % COST_RING_SIZE]; here + bits < there) {
@@ -95,6 +103,10 @@ Parse optimal_parse(std::span<const std::uint8_t> data)
             }
         }
     }
+    if (cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
+        return std::nullopt;
+    }
+
     // Each item moves from where it ends to where it starts, which is read before it is written.
     std::uint32_t item = arriving[size];
     for (std::size_t at = size; at > 0;) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ private:
 
 // The items that write `data` in the fewest stream bits, from position 0 on, the first eight (or
 // all, if fewer) being literals so that the stream carries the signature. Every item copies bytes that
-// are really there.
-Parse optimal_parse(std::span<const std::uint8_t> data);
+// are really there. Nothing if those bits, end marker included, are more than `max_bits`: known, and
+// returned, as soon as the bits spent on the data so far leave no way under it.
+std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits);
 
 } // namespace keldo

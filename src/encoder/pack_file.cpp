@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace keldo {
@@ -52,16 +53,17 @@ PackResult pack_file(std::span<const std::uint8_t> original, std::span<const std
         return {Status::packed_too_big, 0};
     }
     try {
-        const std::vector<std::uint8_t> stream = compress_stream(decoded);
-        if (stream.size() > room - STREAM_OFFSET) {
+        // Refused as soon as no stream can fit, not after the whole of a large input is packed.
+        const std::optional<std::vector<std::uint8_t>> stream = compress_stream_within(decoded, room - STREAM_OFFSET);
+        if (!stream) {
             return {Status::packed_too_big, 0};
         }
-        if (!expands_to(stream, decoded, work_bytes)) {
+        if (!expands_to(*stream, decoded, work_bytes)) {
             return {Status::self_check_failed, 0};
         }
         std::copy_n(original.begin(), STREAM_OFFSET, packed.begin());
-        std::copy(stream.begin(), stream.end(), packed.subspan(STREAM_OFFSET).begin());
-        return {Status::ok, STREAM_OFFSET + stream.size()};
+        std::copy(stream->begin(), stream->end(), packed.subspan(STREAM_OFFSET).begin());
+        return {Status::ok, STREAM_OFFSET + stream->size()};
     } catch (const std::bad_alloc&) {
         return {Status::memory_error, 0};
     }
