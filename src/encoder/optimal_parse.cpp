@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace keldo {
@@ -27,22 +28,30 @@ constexpr std::uint64_t UNREACHED = std::numeric_limits<std::uint64_t>::max();
 // How often, in positions, the parse asks whether the limit can still be met.
 constexpr std::size_t LIMIT_CHECK_INTERVAL = 4096;
 
-// An item in one word (9 bits of length, 13 of distance, the kind), kept at the position where it
+// An item in three bytes (9 bits of length, 13 of distance, the kind), kept at the position where it
 // ends until the path is known, then where it starts.
+constexpr std::size_t PACKED_BYTES = 3;
 constexpr unsigned DISTANCE_SHIFT = 9;
 constexpr unsigned KIND_SHIFT = 22;
-static_assert(LONG_MAX_LENGTH < 1U << DISTANCE_SHIFT && LONG_WINDOW < 1U << (KIND_SHIFT - DISTANCE_SHIFT));
+static_assert(LONG_MAX_LENGTH < 1U << DISTANCE_SHIFT && LONG_WINDOW < 1U << (KIND_SHIFT - DISTANCE_SHIFT) &&
+              KIND_SHIFT + 2 <= PACKED_BYTES * 8);
 
-constexpr std::uint32_t pack(ItemKind kind, std::size_t length, std::size_t distance)
+void store(std::uint8_t* slots, std::size_t at, Item item)
 {
-    return static_cast<std::uint32_t>(length | distance << DISTANCE_SHIFT |
-                                      std::size_t{static_cast<std::uint8_t>(kind)} << KIND_SHIFT);
+    const std::uint32_t word = item.length | std::uint32_t{item.distance} << DISTANCE_SHIFT |
+                               std::uint32_t{static_cast<std::uint8_t>(item.kind)} << KIND_SHIFT;
+    for (std::size_t k = 0; k < PACKED_BYTES; ++k) {
+        slots[at * PACKED_BYTES + k] = static_cast<std::uint8_t>(word >> (8 * k));
+    }
 }
 
-constexpr Item unpack(std::uint32_t word)
+Item load(const std::uint8_t* slots, std::size_t at)
 {
-    return {static_cast<ItemKind>(word >> KIND_SHIFT),
-            static_cast<std::uint16_t>(word & ((1U << DISTANCE_SHIFT) - 1)),
+    std::uint32_t word = 0;
+    for (std::size_t k = 0; k < PACKED_BYTES; ++k) {
+        word |= std::uint32_t{slots[at * PACKED_BYTES + k]} << (8 * k);
+    }
+    return {static_cast<ItemKind>(word >> KIND_SHIFT), static_cast<std::uint16_t>(word & ((1U << DISTANCE_SHIFT) - 1)),
             static_cast<std::uint16_t>(word >> DISTANCE_SHIFT & ((1U << (KIND_SHIFT - DISTANCE_SHIFT)) - 1))};
 }
 
@@ -58,14 +67,16 @@ constexpr Item unpack(std::uint32_t word)
 // cheapest path through those edges, found from either end, is a cheapest path of all.
 //
 // Going forward, the cost of a position is final once every position before it has been weighed, and
-// no item ends more than 257 positions on: a ring of costs suffices, with one packed item per position
-// to walk the path back. Every path to the end passes a position at or after the current one that it
-// reaches from before it, at a cost already in the ring; the least of the ring is therefore a bound
-// that the final cost cannot fall under.
+// no item ends more than 257 positions on: a ring of costs suffices, with the item that reaches each
+// position, in three bytes, to walk the path back. Every path to the end passes a position at or
+// after the current one that it reaches from before it, at a cost already in the ring; the least of
+// the ring is therefore a bound that the final cost cannot fall under.
 std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits)
 {
     const std::size_t size = data.size();
-    std::vector<std::uint32_t> arriving(size + 1);
+    // Not filled in advance: the parse writes every position's item before reading it.
+    auto arriving = std::make_unique_for_overwrite<std::uint8_t[]>((size + 1) * PACKED_BYTES);
+    store(arriving.get(), 0, {ItemKind::literal, 0, 0});
     std::array<std::uint64_t, COST_RING_SIZE> cost{};
     cost.fill(UNREACHED);
     cost[0] = 0;
@@ -83,7 +94,8 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
             const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
                 if (std::uint64_t& there = cost[(at + length) % COST_RING_SIZE]; here + bits < there) {
                     there = here + bits;
-                    arriving[at + length] = pack(kind, length, distance);
+                    store(arriving.get(), at + length,
+                          {kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
                 }
             };
             reach(ItemKind::literal, 1, 0, LITERAL_BITS);
@@ -108,15 +120,17 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
     }
 
     // Each item moves from where it ends to where it starts, which is read before it is written.
-    std::uint32_t item = arriving[size];
+    Item item = load(arriving.get(), size);
     for (std::size_t at = size; at > 0;) {
-        const std::size_t start = at - unpack(item).length;
-        item = std::exchange(arriving[start], item);
+        const std::size_t start = at - item.length;
+        const Item before = load(arriving.get(), start);
+        store(arriving.get(), start, item);
+        item = before;
         at = start;
     }
     return Parse{std::move(arriving)};
 }
 
-Item Parse::item_at(std::size_t position) const { return unpack(packed_[position]); }
+Item Parse::item_at(std::size_t position) const { return load(packed_.get(), position); }
 
 } // namespace keldo

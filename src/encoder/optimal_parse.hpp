@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -17,16 +18,16 @@ struct Item {
     std::uint16_t distance; // 0 for a literal
 };
 
-// A parse's items in a word per position of the data, each kept where it starts.
+// A parse's items in three bytes per position of the data, each kept where it starts.
 class Parse {
 public:
-    explicit Parse(std::vector<std::uint32_t> packed) : packed_(std::move(packed)) {}
+    explicit Parse(std::unique_ptr<std::uint8_t[]> packed) : packed_(std::move(packed)) {}
 
     // The item that starts at `position`, which must be a position where one starts.
     Item item_at(std::size_t position) const;
 
 private:
-    std::vector<std::uint32_t> packed_;
+    std::unique_ptr<std::uint8_t[]> packed_;
 };
 
 // The items that write `data` in the fewest stream bits, from position 0 on, the first eight (or
