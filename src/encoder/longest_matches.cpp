@@ -210,7 +210,8 @@ public:
             return std::nullopt;
         }
         Match best;
-        for (std::size_t from = head_[key]; from != NONE && at - from <= LONG_WINDOW; from = previous_[from % LONG_WINDOW]) {
+        for (std::size_t from = head_[key]; best.length < limit && from != NONE && at - from <= LONG_WINDOW;
+             from = previous_[from % LONG_WINDOW]) {
             // A longer match must agree at the byte just past the best so far; most candidates fail there.
             if (data_[from + best.length] != data_[at + best.length]) {
                 continue;
