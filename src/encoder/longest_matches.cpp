@@ -287,7 +287,9 @@ public:
         // back by k, marks p for each byte that agrees.
         std::uint64_t candidates = ~overlapping_bits;
         for (std::size_t length = 0; length < limit; ++length) {
-            candidates &= std::rotr(where_[data_[at + length]], static_cast<int>(length));
+            const std::uint64_t mask = where_[data_[at + length]];
+            const auto turn = static_cast<unsigned>(length);
+            candidates &= turn == 0 ? mask : mask >> turn | mask << (64 - turn);
             if (candidates == 0) {
                 break;
             }

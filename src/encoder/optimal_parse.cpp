@@ -75,7 +75,8 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
 {
     const std::size_t size = data.size();
     // Not filled in advance: the parse writes every position's item before reading it.
-    auto arriving = std::make_unique_for_overwrite<std::uint8_t[]>((size + 1) * PACKED_BYTES);
+    // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
+    std::unique_ptr<std::uint8_t[]> arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]};
     store(arriving.get(), 0, {ItemKind::literal, 0, 0});
     std::array<std::uint64_t, COST_RING_SIZE> cost{};
     cost.fill(UNREACHED);
