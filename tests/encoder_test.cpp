@@ -6,6 +6,7 @@
 #include "decoder/format.hpp"
 
 #include "compressed_file.hpp"
+#include "sample_executable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,7 @@ namespace keldo {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes with_header(Bytes data)
-{
-    const std::string header = "PS-X EXE";
-    std::copy_n(header.begin(), std::min(header.size(), data.size()), data.begin());
-    return data;
-}
+using testing::with_header;
 
 Bytes random_bytes(std::size_t size, unsigned alphabet, unsigned seed)
 {

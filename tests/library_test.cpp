@@ -4,12 +4,12 @@
 
 #include "compressed_file.hpp"
 #include "hex.hpp"
+#include "sample_executable.hpp"
 
 #include "encoder/compress_stream.hpp"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <thread>
 
@@ -17,21 +17,9 @@ namespace keldo {
 namespace {
 
 using testing::compressed_file;
+using testing::executable_like;
 using testing::hex;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes executable(std::size_t size, unsigned seed)
-{
-    std::mt19937 random{seed};
-    Bytes data = hex("50 53 2D 58 20 45 58 45");
-    while (data.size() < size) {
-        const std::string text = "sw $ra, " + std::to_string(random() % 64) + "($sp)\n";
-        data.insert(data.end(), text.begin(), text.end());
-        data.insert(data.end(), random() % 24, 0);
-    }
-    data.resize(size);
-    return data;
-}
 
 struct Decoded {
     keldo_status status;
@@ -57,7 +45,7 @@ Decoded pack(const Bytes& original, const Bytes& data, std::size_t capacity = KE
     return {status, packed};
 }
 
-const Bytes game = executable(100000, 1);
+const Bytes game = executable_like(100000, 1);
 const Bytes game_file = compressed_file(compress_stream(game));
 
 TEST(Library, DecodesAWholeFileIntoTheCallersBuffer)

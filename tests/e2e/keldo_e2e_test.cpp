@@ -5,6 +5,7 @@
 
 #include "decoder/format.hpp"
 #include "hex.hpp"
+#include "sample_executable.hpp"
 #include "compressed_file.hpp"
 #include "encoder/compress_stream.hpp"
 #include "encoder/stream_writer.hpp"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
 namespace keldo {
 namespace {
@@ -41,20 +41,6 @@ testing::RunOutcome run_keldo(const std::vector<std::string>& arguments, const t
 
 Bytes shortest_decoded() { return hex("50 53 2D 01 02 03 04 05"); }
 Bytes shortest_stream() { return hex("FF 50 53 2D 01 02 03 04 05 FC 00 00 00"); }
-
-Bytes executable_like(std::size_t size)
-{
-    std::mt19937 random{size};
-    Bytes data = hex("50 53 2D 58 20 45 58 45 00 00 00 00 00 00 00 00");
-    while (data.size() < size) {
-        const std::string text = "addiu $sp, $sp, -" + std::to_string(random() % 64) + "\n";
-        data.insert(data.end(), text.begin(), text.end());
-        data.insert(data.end(), random() % 40, 0);
-        data.push_back(static_cast<std::uint8_t>(random()));
-    }
-    data.resize(size);
-    return data;
-}
 
 // Eight literals, then matches of 257 bytes at distance 1, up to `size` output bytes and the end marker.
 Bytes stream_of_output_size(std::size_t size)
@@ -142,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoRun,
     ::testing::Values(
         RunCase{"shortest_stream", [] { return compressed_file(shortest_stream()); }, "Done\n", shortest_decoded()},
-        RunCase{"executable_like", [] { return compressed_file(compress_stream(executable_like(300000))); },
-                "Done\n", executable_like(300000)},
+        RunCase{"executable_like", [] { return compressed_file(compress_stream(testing::executable_like(300000, 1))); },
+                "Done\n", testing::executable_like(300000, 1)},
         RunCase{"largest_input_with_bytes_after_the_end_marker",
                 [] { return file_of_size(compressed_file(shortest_stream()), 0x100000); }, "Done\n",
                 shortest_decoded()},
@@ -228,7 +214,7 @@ TEST(KeldoFiles, TakesNamesOutsideAscii)
 TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
 {
     testing::TemporaryFolder folder;
-    const Bytes compressed = compressed_file(compress_stream(executable_like(300000)));
+    const Bytes compressed = compressed_file(compress_stream(testing::executable_like(300000, 1)));
     write_file(folder / "game.elf", compressed);
     const auto outcome = run_keldo({folder / "game.elf", folder / "game.elf"}, {"", compressed.size() + 1000});
     EXPECT_EQ(outcome.standard_output, console(banner + "File write error\n"));

@@ -4,6 +4,7 @@
 
 #include "compressed_file.hpp"
 #include "hex.hpp"
+#include "sample_executable.hpp"
 #include "temporary_folder.hpp"
 #include "version.hpp"
 
@@ -14,12 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
 namespace keldo {
 namespace {
 
 using testing::console;
+using testing::executable_like;
 using testing::names_in;
 using testing::read_file;
 using testing::write_file;
@@ -31,30 +32,7 @@ const std::string keldo_banner =
     "\nKELDO - version " + std::string{VERSION} + "\nELF decompressor for 'Quorvane - PSX'\n\n";
 const Bytes old_output = testing::hex("4F 4C 44");
 
-Bytes executable(std::size_t size, unsigned seed)
-{
-    std::mt19937 random{seed};
-    Bytes data = testing::hex("50 53 2D 58 20 45 58 45");
-    while (data.size() < size) {
-        const std::string text = "lui $v0, 0x8001; addiu $a0, $v0, " + std::to_string(random() % 100) + "\n";
-        data.insert(data.end(), text.begin(), text.end());
-        data.insert(data.end(), random() % 16, 0);
-    }
-    data.resize(size);
-    return data;
-}
-
-Bytes noise(std::size_t size)
-{
-    std::mt19937 random{11};
-    Bytes data = testing::hex("50 53 2D 58 20 45 58 45");
-    while (data.size() < size) {
-        data.push_back(static_cast<std::uint8_t>(random()));
-    }
-    return data;
-}
-
-const Bytes game_decoded = executable(200000, 1);
+const Bytes game_decoded = executable_like(200000, 1);
 const Bytes game_compressed = testing::compressed_file(compress_stream(game_decoded));
 
 Bytes patched()
@@ -107,8 +85,8 @@ TEST(KeldoPack, PacksAPatchedExecutableThatKeldoRestores)
 TEST(KeldoPack, SaysSoWhenTheNewFileIsLargerThanTheOriginal)
 {
     testing::TemporaryFolder folder;
-    const Bytes small_original = testing::compressed_file(compress_stream(executable(100, 2)));
-    const Bytes decoded = executable(50000, 3);
+    const Bytes small_original = testing::compressed_file(compress_stream(executable_like(100, 2)));
+    const Bytes decoded = executable_like(50000, 3);
     write_file(folder / "game.elf", small_original);
     write_file(folder / "big.elf", decoded);
 
@@ -158,7 +136,7 @@ TEST(KeldoPack, UnderAMemoryLimitSaysMemoryErrorAndNothingElse)
         GTEST_SKIP() << "needs the tool's own address space: not under Wine or AddressSanitizer";
     }
     testing::TemporaryFolder folder;
-    const Bytes decoded = executable(1 << 20, 5);
+    const Bytes decoded = executable_like(1 << 20, 5);
     write_file(folder / "game.elf", game_compressed);
     write_file(folder / "patched.elf", decoded);
     int refused = 0;
@@ -235,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         PackFailure{"original_decodes_too_big",
                     [] {
                         StreamWriter writer;
-                        for (const char byte : std::string{"PS-X EXE"}) {
+                        for (const char byte : testing::EXECUTABLE_HEADER) {
                             writer.literal(static_cast<std::uint8_t>(byte));
                         }
                         for (std::size_t produced = 8; produced <= OUTPUT_CAPACITY; produced += 257) {
@@ -249,10 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
         PackFailure{"decoded_too_small", [] { return game_compressed; }, [] { return testing::hex("50 53 2D 01 02 03 04"); },
                     "File too small\n"},
         PackFailure{"decoded_too_big", [] { return game_compressed; },
-                    [] { return executable(OUTPUT_CAPACITY + 1, 4); }, "File too big\n"},
+                    [] { return executable_like(OUTPUT_CAPACITY + 1, 4); }, "File too big\n"},
         PackFailure{"decoded_not_an_executable", [] { return game_compressed; }, [] { return Bytes(5000, 0x50); },
                     "File is not a decoded ELF\n"},
-        PackFailure{"packed_file_too_big", [] { return game_compressed; }, [] { return noise(1000000); },
+        PackFailure{"packed_file_too_big", [] { return game_compressed; }, [] { return testing::noise(1000000, 11); },
                     "Packed file is too big\n"}),
     [](const auto& info) { return info.param.name; });
 

@@ -6,6 +6,7 @@
 
 #include "compressed_file.hpp"
 #include "hex.hpp"
+#include "sample_executable.hpp"
 #include "temporary_folder.hpp"
 #include "version.hpp"
 
@@ -34,20 +35,7 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string banner = "\nKELDO - version " + std::string{VERSION} + "\nELF decompressor for 'Quorvane - PSX'\n\n";
 const Bytes old_output = testing::hex("4F 4C 44 20 6F 75 74 70 75 74");
 
-Bytes decoded_of_size(std::size_t size)
-{
-    std::mt19937 random{7};
-    Bytes data = testing::hex("50 53 2D 58 20 45 58 45");
-    while (data.size() < size) {
-        const std::string text = "jal 0x800" + std::to_string(random() % 10000) + "\n";
-        data.insert(data.end(), text.begin(), text.end());
-        data.insert(data.end(), random() % 32, 0);
-    }
-    data.resize(size);
-    return data;
-}
-
-const Bytes decoded = decoded_of_size(300000);
+const Bytes decoded = testing::executable_like(300000, 7);
 const Bytes compressed = testing::compressed_file(compress_stream(decoded));
 // Far below the decoded size, above the compressed one: only the write can cross it.
 constexpr unsigned long FILE_SIZE_LIMIT = 150000;
@@ -160,8 +148,8 @@ TEST(KeldoReplace, AnEmptyNameCannotBeCreated)
 Bytes largest_output_file()
 {
     StreamWriter writer;
-    for (const std::uint8_t byte : decoded_of_size(8)) {
-        writer.literal(byte);
+    for (const char byte : testing::EXECUTABLE_HEADER) {
+        writer.literal(static_cast<std::uint8_t>(byte));
     }
     for (std::size_t produced = 8; produced + 257 <= OUTPUT_CAPACITY; produced += 257) {
         writer.long_match(257, 1);
