@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 #include <string>
@@ -220,6 +221,105 @@ TEST(ExpandStream, WritesNothingPastTheOutputAtAnyDistanceFromItsEnd)
         }
     }
 }
+
+// Streams whose output is long enough for the loop's fast path, each ending in the items that write
+// the most past themselves, which the block's end must stop: literal runs of every length, then matches
+// of the longest and shortest kinds, near and far.
+Bytes long_stream_of(void (*items)(StreamWriter&, std::size_t run))
+{
+    StreamWriter writer;
+    for (std::size_t i = 0; i < 600; ++i) {
+        writer.literal(static_cast<std::uint8_t>(i * 7 % 251));
+    }
+    for (std::size_t run = 0; run < 8; ++run) {
+        for (std::size_t i = 0; i < run; ++i) {
+            writer.literal(static_cast<std::uint8_t>(0x61 + i));
+        }
+        items(writer, run);
+    }
+    writer.end_marker();
+    return writer.bytes;
+}
+
+struct LongStreamCase {
+    std::string name;
+    void (*items)(StreamWriter&, std::size_t run);
+};
+
+void PrintTo(const LongStreamCase& c, std::ostream* os) { *os << c.name; }
+
+class AtTheEndOfALargeBlock : public ::testing::TestWithParam<LongStreamCase> {};
+
+// Into blocks from 600 bytes short of the output to past it, each followed by guard bytes: every block
+// gets the plain loop's answer and bytes, nothing after its end is touched, and inside it nothing past
+// the EXPAND_OVERRUN bytes after the output.
+TEST_P(AtTheEndOfALargeBlock, AnswersAsThePlainLoopAndWritesOnlyWhereAllowed)
+{
+    constexpr std::uint8_t GUARD = 0xA5;
+    constexpr std::size_t GUARD_SIZE = 64;
+    const Bytes stream = long_stream_of(GetParam().items);
+    Bytes whole(8192);
+    whole.resize(testing::plain_expand(stream, whole).produced);
+    for (std::size_t room = whole.size() - 600; room <= whole.size() + EXPAND_OVERRUN + 1; ++room) {
+        Bytes block(room + GUARD_SIZE, GUARD);
+        const ExpandResult result = expand_stream(stream, std::span{block}.first(room));
+        Bytes plain_block(room);
+        const ExpandResult plain = testing::plain_expand(stream, plain_block);
+        ASSERT_EQ(result.error, plain.error) << room;
+        ASSERT_EQ(result.produced, plain.produced) << room;
+        ASSERT_EQ(result.offset, plain.offset) << room;
+        const auto produced_end = block.begin() + static_cast<long>(result.produced);
+        ASSERT_TRUE(std::equal(block.begin(), produced_end, plain_block.begin())) << room;
+        const std::size_t allowed_end = std::min(room, result.produced + EXPAND_OVERRUN);
+        ASSERT_TRUE(std::all_of(block.begin() + static_cast<long>(allowed_end), block.end(),
+                                [](std::uint8_t byte) { return byte == GUARD; }))
+            << room;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, AtTheEndOfALargeBlock,
+    ::testing::Values(
+        LongStreamCase{"longest_matches_far", [](StreamWriter& w, std::size_t) { w.long_match(257, 100); }},
+        LongStreamCase{"longest_matches_near", [](StreamWriter& w, std::size_t run) { w.long_match(257, 1 + run); }},
+        LongStreamCase{"matches_from_a_word_to_a_chunk_back",
+                       [](StreamWriter& w, std::size_t run) { w.long_match(40 + run, 8 + run); }},
+        LongStreamCase{"shortest_matches", [](StreamWriter& w, std::size_t run) { w.short_match(2, 1 + run * 9); }},
+        LongStreamCase{"three_byte_form", [](StreamWriter& w, std::size_t run) { w.long_match(18, 4096 - run, true); }},
+        LongStreamCase{"literals_only", [](StreamWriter& w, std::size_t run) { w.literal(static_cast<std::uint8_t>(run)); }}),
+    [](const auto& info) { return info.param.name; });
+
+// The damage of RefusesDamagedStreams, but with the rest of a long stream after it and a block of the
+// tool's size, so that the fast path meets it: the same fault at the same place.
+class RefusesDamageOnTheFastPath : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(RefusesDamageOnTheFastPath, WithTheFaultAndWhereItBegins)
+{
+    const auto& [name, stream, capacity, error, offset, produced] = GetParam();
+    Bytes padded = stream;
+    padded.resize(stream.size() + 64, 0x41);
+    const auto [result, output] = expand(padded, capacity);
+    EXPECT_EQ(result.error, error);
+    EXPECT_EQ(result.offset, offset);
+    EXPECT_EQ(result.produced, produced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, RefusesDamageOnTheFastPath,
+    ::testing::Values(
+        // The match takes the first bit of a flag byte: it begins at that byte.
+        DamageCase{"match_before_any_output", hex("02 FF"), OUTPUT_CAPACITY, ExpandError::corrupt, 0, 0},
+        DamageCase{"match_opening_the_second_flag_byte", hex("FF 50 53 2D 01 02 03 04 05 00 1F 00"),
+                   OUTPUT_CAPACITY, ExpandError::corrupt, 9, 8},
+        // After literals of the same flag byte: it begins after them.
+        DamageCase{"short_match_one_past_the_start", hex("05 41 FE"), OUTPUT_CAPACITY, ExpandError::corrupt, 2, 1},
+        DamageCase{"long_match_one_past_the_start", hex("01 41 1F FE"), OUTPUT_CAPACITY, ExpandError::corrupt, 2, 1},
+        // Its first bit is a flag byte's last, its second the next byte's first: it begins before that byte.
+        DamageCase{"match_split_over_two_flag_bytes", hex("7F 41 42 43 44 45 46 47 03 C0"), OUTPUT_CAPACITY,
+                   ExpandError::corrupt, 8, 7},
+        DamageCase{"three_byte_form_far_back", hex("FF 50 53 2D 01 02 03 04 05 00 00 00 05"), OUTPUT_CAPACITY,
+                   ExpandError::corrupt, 9, 8}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ExpandStream, RefusesEveryProperPrefixOfAStreamAsTruncated)
 {

@@ -3,119 +3,278 @@
 #include "format.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
-#include <optional>
 
 namespace keldo {
 namespace {
 
-// Matches are copied in words of this many bytes where the output has room for a word's overrun.
+// Literal runs and matches are copied in words of this many bytes.
 constexpr std::size_t WORD = 8;
+// ... and the rest of a long match in chunks of this many, the widest plain copy the compilers keep
+// in one register.
+constexpr std::size_t CHUNK = 16;
+// A match's first bytes, copied in two words whatever its length.
+constexpr std::size_t MATCH_HEAD = 2 * WORD;
 
-// Copies `length` bytes from `distance` back (at least 1, and no further back than the start of the
-// output) to `to`. May write up to WORD - 1 bytes past the copy: the caller has room for them, and
-// the items that follow overwrite them.
-void copy_match_in_words(std::uint8_t* to, std::size_t length, std::size_t distance) noexcept
+// Bits in one flag byte.
+constexpr unsigned FLAG_BITS = std::bit_width(FLAG_REFILL_LIMIT);
+
+// The loop's flag register holds the unread bits of the current flag byte inverted (1 for a match),
+// next bit lowest, under a marker bit: a run of literals is then a run of trailing zeros, and the
+// marker ends the count at the end of the byte.
+constexpr unsigned FLAGS_EMPTY = 1;
+// The marker of a freshly fetched flag byte, all of whose bits are unread.
+constexpr unsigned FLAGS_FRESH = 1U << FLAG_BITS;
+
+// A bit above every marker: with it, a count of trailing zeros needs no case for a register of none.
+constexpr unsigned NEVER_EMPTY = 1U << 31;
+
+constexpr unsigned fetched_flags(std::uint8_t byte) noexcept
 {
-    if (length <= WORD && length <= distance) {
-        // One word, loaded whole before it is stored: the bytes that matter were all written before.
-        std::uint64_t word = 0;
-        std::memcpy(&word, to - distance, WORD);
-        std::memcpy(to, &word, WORD);
-        return;
+    return (~unsigned{byte} & FLAG_REFILL_LIMIT) | FLAGS_FRESH;
+}
+
+// The bytes of a match form after its two flag bits: one for a short match, two or three for a long one.
+constexpr std::size_t MATCH_DATA_BYTES = 3;
+
+// Steps, by distance, at which a word that begins with the repeating pattern can be stored over and
+// over: the largest multiple of the distance that is at most a word.
+constexpr std::array<std::uint8_t, WORD> PATTERN_STEPS = [] {
+    std::array<std::uint8_t, WORD> steps{};
+    for (std::size_t distance = 1; distance < WORD; ++distance) {
+        steps[distance] = static_cast<std::uint8_t>(WORD / distance * distance);
     }
-    if (distance == 1) {
-        std::memset(to, to[-1], length);
-        return;
+    return steps;
+}();
+
+// A match nearer than a word repeats its first `distance` bytes: build one word of that pattern in a
+// register and store it at every multiple of the distance that steps at most a word, with no load
+// waiting on the stores before it.
+inline void copy_repeating(std::uint8_t* to, std::size_t length, std::size_t distance) noexcept
+{
+    // The word's first bytes in memory are its low bits on a little-endian machine, its high bits on a
+    // big-endian one.
+    constexpr bool little = std::endian::native == std::endian::little;
+    std::uint64_t pattern = 0;
+    std::memcpy(&pattern, to - distance, WORD);
+    const std::uint64_t first_bytes = (std::uint64_t{1} << (8 * distance)) - 1;
+    pattern &= little ? first_bytes : ~(~std::uint64_t{0} >> (8 * distance));
+    for (std::size_t filled = distance; filled < WORD; filled *= 2) {
+        pattern |= little ? pattern << (8 * filled) : pattern >> (8 * filled);
     }
-    std::size_t done = 0;
-    std::size_t step = distance;
-    if (distance < WORD) {
-        // The copy repeats every `distance` bytes, so also every whole multiple of that: copy the
-        // first multiple that spans a word byte by byte, then whole words from that far back.
-        while (step < WORD) {
-            step += distance;
-        }
-        const std::uint8_t* from = to - distance;
-        for (; done < step && done < length; ++done) {
-            to[done] = from[done];
-        }
-    }
-    for (; done < length; done += WORD) {
-        std::memcpy(to + done, to + done - step, WORD);
+    const std::size_t step = PATTERN_STEPS[distance];
+    for (std::size_t done = 0; done < length; done += step) {
+        std::memcpy(to + done, &pattern, WORD);
     }
 }
 
-} // namespace
-
-ExpandResult expand_stream(std::span<const std::uint8_t> stream, std::span<std::uint8_t> output) noexcept
+// Copies `length` bytes from `distance` back (1 to the bytes already written) to `to`, writing the bytes
+// that match_bytes_written gives. Every word or chunk is loaded whole before it is stored,
+// from no nearer than its own size, so it only holds bytes already written.
+inline void copy_match(std::uint8_t* to, std::size_t length, std::size_t distance) noexcept
 {
-    // Plain pointers and sizes held here: the bytes written cannot alias the loop's own state, which
-    // would otherwise be reloaded after every byte.
+    if (distance < WORD) {
+        copy_repeating(to, length, distance);
+        return;
+    }
+    // Two words whatever the length: most matches fit in them, and need no branch on it.
+    std::memcpy(to, to - distance, WORD);
+    std::memcpy(to + WORD, to + WORD - distance, WORD);
+    if (length <= MATCH_HEAD) {
+        return;
+    }
+    // The rest in chunks, from a whole multiple of the distance at least a chunk back: the bytes
+    // repeat every `distance`, and the head already holds the first chunk's source.
+    const std::size_t step = distance < CHUNK ? 2 * distance : distance;
+    for (std::size_t done = MATCH_HEAD; done < length; done += CHUNK) {
+        std::memcpy(to + done, to + done - step, CHUNK);
+    }
+}
+
+// The bytes copy_match writes from where it begins, for a match of `length` bytes from `distance` back.
+constexpr std::size_t match_bytes_written(std::size_t length, std::size_t distance) noexcept
+{
+    if (distance < WORD) {
+        const std::size_t step = PATTERN_STEPS[distance];
+        return (length - 1) / step * step + WORD;
+    }
+    if (length <= MATCH_HEAD) {
+        return MATCH_HEAD;
+    }
+    return MATCH_HEAD + (length - MATCH_HEAD + CHUNK - 1) / CHUNK * CHUNK;
+}
+
+// The most bytes any one match writes, and the most it writes past its own end.
+struct MatchWrites {
+    std::size_t most = 0;
+    std::size_t past_end = 0;
+};
+
+constexpr MatchWrites match_writes() noexcept
+{
+    MatchWrites writes;
+    for (std::size_t length = MATCH_LENGTH_BIAS; length <= LONG_MAX_LENGTH; ++length) {
+        // Every distance from a word on writes the same.
+        for (std::size_t distance = 1; distance <= WORD; ++distance) {
+            const std::size_t written = match_bytes_written(length, distance);
+            writes.most = std::max(writes.most, written);
+            writes.past_end = std::max(writes.past_end, written - length);
+        }
+    }
+    return writes;
+}
+
+// One pass of the fast loop reads at most this many stream bytes from where it begins: a flag byte and a
+// word of literals, then a match that may fetch a flag byte before its data bytes.
+constexpr std::size_t FAST_INPUT_MARGIN = 1 + WORD + 1 + MATCH_DATA_BYTES;
+// ... and writes at most this many output bytes: a word of literals, then a match.
+constexpr std::size_t FAST_OUTPUT_MARGIN = WORD + match_writes().most;
+
+// A word of literals that advances by none writes a word past the output's end, a match what it writes
+// past its own end.
+static_assert(WORD <= EXPAND_OVERRUN && match_writes().past_end <= EXPAND_OVERRUN,
+              "the word copies write past the bytes expand_stream.hpp allows");
+
+// Where the expansion stands between two items: the next stream and output bytes, and the flag register.
+struct Cursor {
+    std::size_t in = 0;
+    std::size_t out = 0;
+    unsigned flags = FLAGS_EMPTY;
+};
+
+// Expands items while the stream and the output both have a pass's margin left. Returns true with
+// `result` set at the end marker or a fault, false at an item boundary near the end of either.
+bool expand_fast(std::span<const std::uint8_t> stream, std::span<std::uint8_t> output, Cursor& cursor,
+                 ExpandResult& result) noexcept
+{
+    if (stream.size() < FAST_INPUT_MARGIN || output.size() < FAST_OUTPUT_MARGIN) {
+        return false;
+    }
+    // Plain pointers held here: the bytes written cannot alias the loop's own state, which would
+    // otherwise be reloaded after every store.
+    const std::uint8_t* const in_begin = stream.data();
+    std::uint8_t* const out_begin = output.data();
+    const std::uint8_t* const in_limit = in_begin + (stream.size() - FAST_INPUT_MARGIN);
+    const std::uint8_t* const out_limit = out_begin + (output.size() - FAST_OUTPUT_MARGIN);
+    const std::uint8_t* in = in_begin + cursor.in;
+    std::uint8_t* out = out_begin + cursor.out;
+    unsigned flags = cursor.flags;
+    const auto offset = [](const std::uint8_t* from, const std::uint8_t* to) {
+        return static_cast<std::size_t>(to - from);
+    };
+
+    while (in <= in_limit && out <= out_limit) {
+        // Branches, not selects, around the flag fetches: a select would make every item wait for the
+        // load of a flag byte that only one item in four or five needs.
+        if (flags == FLAGS_EMPTY) [[unlikely]] {
+            flags = fetched_flags(*in++);
+        }
+        // The literals that come next in this flag byte (none where a match comes next), in one word.
+        const auto run = static_cast<unsigned>(std::countr_zero(flags | NEVER_EMPTY));
+        std::memcpy(out, in, WORD);
+        in += run;
+        out += run;
+        flags >>= run;
+        if (flags == FLAGS_EMPTY) [[unlikely]] {
+            continue; // the flag byte ended in literals
+        }
+
+        // A match: its first flag bit is the 1 at the bottom of the register.
+        const std::uint8_t* const item = in;
+        const unsigned item_flags = flags;
+        flags >>= 1;
+        if (flags == FLAGS_EMPTY) [[unlikely]] {
+            flags = fetched_flags(*in++);
+        }
+        const bool is_short = (flags & 1U) == 0;
+        flags >>= 1;
+
+        // Both forms decoded from the same bytes, so that the compilers may choose between them without
+        // a branch: a long match is only three times as common as a short one.
+        const unsigned b0 = in[0];
+        const unsigned b1 = in[1];
+        std::size_t count = b0 >> LONG_COUNT_SHIFT;
+        if (!is_short && count == 0) [[unlikely]] {
+            count = in[2];
+            if (count == 0) [[unlikely]] {
+                result = {ExpandError::none, offset(out_begin, out), offset(in_begin, in) + MATCH_DATA_BYTES};
+                return true;
+            }
+            in += 1;
+        }
+        const std::size_t length = (is_short ? b0 >> SHORT_LENGTH_SHIFT : count) + MATCH_LENGTH_BIAS;
+        const std::size_t distance = is_short ? SHORT_WINDOW - (b0 & SHORT_DISTANCE_MASK)
+                                              : LONG_WINDOW - ((b0 & LONG_DISTANCE_HIGH_MASK) << 8 | b1);
+        in += is_short ? 1 : 2;
+        if (distance > offset(out_begin, out)) [[unlikely]] {
+            // The item began at its flag byte if it took that byte's first bit.
+            const bool took_fresh_byte = item_flags >= FLAGS_FRESH;
+            result = {ExpandError::corrupt, offset(out_begin, out),
+                      offset(in_begin, item) - static_cast<std::size_t>(took_fresh_byte)};
+            return true;
+        }
+        copy_match(out, length, distance);
+        out += length;
+    }
+    cursor = {offset(in_begin, in), offset(out_begin, out), flags};
+    return false;
+}
+
+// Expands the items from `cursor` on, checking every read and write: for the ends of the stream and
+// output, and for blocks too small for the fast loop.
+ExpandResult expand_checked(std::span<const std::uint8_t> stream, std::span<std::uint8_t> output,
+                            Cursor cursor) noexcept
+{
     const std::uint8_t* const in_bytes = stream.data();
     const std::size_t in_size = stream.size();
     std::uint8_t* const out_bytes = output.data();
     const std::size_t out_size = output.size();
-    std::size_t in = 0;
-    std::size_t out = 0;
-    std::size_t item = 0;
-    unsigned flags = 0;
+    std::size_t in = cursor.in;
+    std::size_t out = cursor.out;
+    unsigned flags = cursor.flags;
+    std::size_t item = in;
 
     const auto fail = [&](ExpandError error) { return ExpandResult{error, out, item}; };
     const auto available = [&](std::size_t count) { return in_size - in >= count; };
-    const auto next_flag = [&]() -> std::optional<bool> {
-        flags >>= 1;
-        if (flags <= FLAG_REFILL_LIMIT) {
+    // Takes the next flag bit into `is_match`; false where a flag byte is wanted and the stream has none.
+    const auto take_flag = [&](bool& is_match) {
+        if (flags == FLAGS_EMPTY) {
             if (!available(1)) {
-                return std::nullopt;
+                return false;
             }
-            flags = in_bytes[in++] | FLAG_SENTINEL;
+            flags = fetched_flags(in_bytes[in++]);
         }
-        return (flags & 1U) != 0;
+        is_match = (flags & 1U) != 0;
+        flags >>= 1;
+        return true;
     };
 
     for (;;) {
         item = in;
-        const std::optional<bool> literal = next_flag();
-        if (!literal) {
+        bool is_match = false;
+        if (!take_flag(is_match)) {
             return fail(ExpandError::truncated);
         }
-        if (*literal) {
-            // Near the end of either block: this one literal, checked.
-            if (!available(WORD) || out_size - out < WORD) {
-                if (!available(1)) {
-                    return fail(ExpandError::truncated);
-                }
-                if (out == out_size) {
-                    return fail(ExpandError::too_big);
-                }
-                out_bytes[out++] = in_bytes[in++];
-                continue;
+        if (!is_match) {
+            if (!available(1)) {
+                return fail(ExpandError::truncated);
             }
-            // Elsewhere: this literal and those that follow it in the same flag byte, in one word. The
-            // sentinel's ones above the flag bits are not counted.
-            const unsigned bits_left = std::bit_width(flags) - std::bit_width(FLAG_REFILL_LIMIT);
-            const unsigned run = std::min(static_cast<unsigned>(std::countr_one(flags)), bits_left);
-            std::memcpy(out_bytes + out, in_bytes + in, WORD);
-            in += run;
-            out += run;
-            flags >>= run - 1;
-            if (run == bits_left) {
-                continue;
+            if (out == out_size) {
+                return fail(ExpandError::too_big);
             }
-            // The run stopped at a 0 bit of this same flag byte: a match begins here.
-            item = in;
-            flags >>= 1;
+            out_bytes[out++] = in_bytes[in++];
+            continue;
         }
 
-        const std::optional<bool> short_match = next_flag();
-        if (!short_match) {
+        bool is_long = false;
+        if (!take_flag(is_long)) {
             return fail(ExpandError::truncated);
         }
         std::size_t length = 0;
         std::size_t distance = 0;
-        if (*short_match) {
+        if (!is_long) {
             if (!available(1)) {
                 return fail(ExpandError::truncated);
             }
@@ -149,17 +308,25 @@ ExpandResult expand_stream(std::span<const std::uint8_t> stream, std::span<std::
         if (length > out_size - out) {
             return fail(ExpandError::too_big);
         }
-        if (out_size - out - length >= WORD - 1) {
-            copy_match_in_words(out_bytes + out, length, distance);
-        } else {
-            // Near the end of the output: byte by byte, in ascending order, so that a match nearer
-            // than its length repeats what it has just written.
-            for (std::size_t i = 0; i < length; ++i) {
-                out_bytes[out + i] = out_bytes[out + i - distance];
-            }
+        // Byte by byte, in ascending order, so that a match nearer than its length repeats what it has
+        // just written.
+        for (std::size_t i = 0; i < length; ++i) {
+            out_bytes[out + i] = out_bytes[out + i - distance];
         }
         out += length;
     }
+}
+
+} // namespace
+
+ExpandResult expand_stream(std::span<const std::uint8_t> stream, std::span<std::uint8_t> output) noexcept
+{
+    Cursor cursor;
+    ExpandResult result{};
+    if (expand_fast(stream, output, cursor, result)) {
+        return result;
+    }
+    return expand_checked(stream, output, cursor);
 }
 
 } // namespace keldo

@@ -22,6 +22,11 @@ struct ExpandResult {
     std::size_t offset;
 };
 
+// The loop copies in whole words, so it may also write the bytes of `output` from `produced` up to
+// `produced + EXPAND_OVERRUN` (never past the end of `output`), on success and on failure alike.
+// Their values are then unspecified; every byte after them is left as it was.
+inline constexpr std::size_t EXPAND_OVERRUN = 15;
+
 // Expands `stream` (the compressed stream, from its first flag byte) into `output` until the end
 // marker. Never reads outside `stream` nor writes outside `output`, and returns for every input.
 ExpandResult expand_stream(std::span<const std::uint8_t> stream, std::span<std::uint8_t> output) noexcept;
