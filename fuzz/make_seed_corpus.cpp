@@ -1,17 +1,23 @@
 // Writes the fuzz targets' seed corpus into the folder given, one subfolder a target: valid streams
 // of every item form and streams with each kind of damage, as bare streams, as file images, and
-// plain data for the round trip.
+// plain data for the round trip. The expansion target's seeds carry the size of their output block
+// before the stream: a roomy block for every stream, and for the well-formed ones also a block that
+// the output fills exactly and one a byte short of that.
 
+#include "block_size_prefix.hpp"
 #include "hex.hpp"
 #include "compressed_file.hpp"
+#include "plain_expand.hpp"
 #include "encoder/compress_stream.hpp"
 #include "encoder/stream_writer.hpp"
 
 #include "decoder/format.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -31,6 +37,25 @@ StreamWriter after_literals(std::size_t count)
         writer.literal(i < header.size() ? header[i] : static_cast<std::uint8_t>(i * 13));
     }
     return writer;
+}
+
+// A stream long enough for the expansion loop's fast path, ending in every item form: code-like text,
+// a run, a pattern nearer than a word, and literals last.
+Bytes long_mixed_stream()
+{
+    std::mt19937 random{11};
+    const std::string words[] = {"addiu $sp, ", "lw $ra, ", "jal 0x8001", "sw $s0, ", "nop; ", "beq $v0, $zero, "};
+    std::string text = "PS-X EXE";
+    while (text.size() < 6000) {
+        text += words[random() % std::size(words)];
+        text += static_cast<char>('0' + random() % 10);
+    }
+    text += std::string(700, 'z');
+    for (int i = 0; i < 40; ++i) {
+        text += "abc";
+    }
+    text += "0123456789";
+    return keldo::compress_stream(Bytes(text.begin(), text.end()));
 }
 
 std::map<std::string, Bytes> streams()
@@ -68,6 +93,33 @@ std::map<std::string, Bytes> streams()
         too_big.long_match(257, 1);
     }
     add("too_big", too_big);
+    seeds["long_mixed"] = long_mixed_stream();
+    return seeds;
+}
+
+Bytes with_block(std::size_t capacity, const Bytes& stream)
+{
+    Bytes input(keldo::fuzzing::BLOCK_SIZE_PREFIX + stream.size());
+    const auto prefix = keldo::fuzzing::block_size_prefix(capacity);
+    std::copy(stream.begin(), stream.end(), std::copy(prefix.begin(), prefix.end(), input.begin()));
+    return input;
+}
+
+// Each stream into a roomy block; a well-formed one also into a block it fills exactly, and one byte
+// too small.
+std::map<std::string, Bytes> expansion_seeds(const std::map<std::string, Bytes>& named_streams)
+{
+    constexpr std::size_t ROOMY = (std::size_t{1} << keldo::fuzzing::BLOCK_SIZE_MAX_BITS) - 1;
+    std::map<std::string, Bytes> seeds;
+    Bytes output(ROOMY);
+    for (const auto& [name, stream] : named_streams) {
+        seeds[name] = with_block(ROOMY, stream);
+        const keldo::ExpandResult result = keldo::testing::plain_expand(stream, output);
+        if (result.error == keldo::ExpandError::none && result.produced > 0) {
+            seeds[name + "_fills_block"] = with_block(result.produced, stream);
+            seeds[name + "_one_byte_short"] = with_block(result.produced - 1, stream);
+        }
+    }
     return seeds;
 }
 
@@ -92,10 +144,11 @@ bool save(const std::filesystem::path& path, const Bytes& bytes)
 bool write_corpus(const std::filesystem::path& root)
 {
     std::map<std::string, std::map<std::string, Bytes>> corpus;
-    for (const auto& [name, stream] : streams()) {
-        corpus["expand_stream"][name] = stream;
+    const std::map<std::string, Bytes> named_streams = streams();
+    for (const auto& [name, stream] : named_streams) {
         corpus["decode_file_image"][name] = keldo::testing::compressed_file(stream);
     }
+    corpus["expand_stream"] = expansion_seeds(named_streams);
     corpus["decode_file_image"]["only_leading_region"] = Bytes(keldo::STREAM_OFFSET, 0xFF);
     corpus["decode_file_image"]["signature_cut_short"] = keldo::testing::compressed_file(hex("FF 50 53"));
     corpus["round_trip"] = plain_data();
