@@ -22,8 +22,8 @@ struct ExpandResult {
     std::size_t offset;
 };
 
-// The loop copies in whole words, so it may also write the bytes of `output` from `produced` up to
-// `produced + EXPAND_OVERRUN` (never past the end of `output`), on success and on failure alike.
+// The loop copies in whole words, so besides the `produced` bytes it may write the EXPAND_OVERRUN bytes
+// of `output` that follow them (as many of them as `output` holds), on success and on failure alike.
 // Their values are then unspecified; every byte after them is left as it was.
 inline constexpr std::size_t EXPAND_OVERRUN = 15;
 
