@@ -109,7 +109,8 @@ Bytes with_block(std::size_t capacity, const Bytes& stream)
 // too small.
 std::map<std::string, Bytes> expansion_seeds(const std::map<std::string, Bytes>& named_streams)
 {
-    constexpr std::size_t ROOMY = (std::size_t{1} << keldo::fuzzing::BLOCK_SIZE_MAX_BITS) - 1;
+    // Roomy, yet small enough to keep the fuzzer quick on the inputs it derives from these.
+    constexpr std::size_t ROOMY = std::size_t{1} << 16;
     std::map<std::string, Bytes> seeds;
     Bytes output(ROOMY);
     for (const auto& [name, stream] : named_streams) {
