@@ -28,8 +28,41 @@ constexpr unsigned FLAGS_EMPTY = 1;
 // The marker of a freshly fetched flag byte, all of whose bits are unread.
 constexpr unsigned FLAGS_FRESH = 1U << FLAG_BITS;
 
-// A bit above every marker: with it, a count of trailing zeros needs no case for a register of none.
-constexpr unsigned NEVER_EMPTY = 1U << 31;
+// The length of the literal run at the bottom of each register, looked up rather than counted: built
+// for no particular processor, the compilers count trailing zeros with an instruction that takes
+// several cycles on some, and the run lies on the chain from one item to the next.
+constexpr std::size_t REGISTER_VALUES = std::size_t{2} * FLAGS_FRESH;
+constexpr std::array<std::uint8_t, REGISTER_VALUES> LITERAL_RUNS = [] {
+    std::array<std::uint8_t, REGISTER_VALUES> runs{};
+    for (unsigned flags = FLAGS_EMPTY; flags != REGISTER_VALUES; ++flags) {
+        runs[flags] = static_cast<std::uint8_t>(std::countr_zero(flags));
+    }
+    return runs;
+}();
+
+// What a match's first data byte says, looked up by form and byte rather than worked out for both forms
+// and chosen, which the compilers do with branches: its length (0 for the three-byte form, whose
+// length is in its third byte), and its distance before a long match's low byte is taken off.
+struct MatchForm {
+    std::uint16_t distance;
+    std::uint8_t length;
+    std::uint8_t low_byte_mask;
+};
+
+constexpr std::size_t BYTE_VALUES = 256;
+
+// Long matches first, then short ones.
+constexpr std::array<MatchForm, 2 * BYTE_VALUES> MATCH_FORMS = [] {
+    std::array<MatchForm, 2 * BYTE_VALUES> forms{};
+    for (unsigned b = 0; b < BYTE_VALUES; ++b) {
+        const unsigned count = b >> LONG_COUNT_SHIFT;
+        forms[b] = {static_cast<std::uint16_t>(LONG_WINDOW - ((b & LONG_DISTANCE_HIGH_MASK) << 8)),
+                    static_cast<std::uint8_t>(count == 0 ? 0 : count + MATCH_LENGTH_BIAS), 0xFF};
+        forms[BYTE_VALUES + b] = {static_cast<std::uint16_t>(SHORT_WINDOW - (b & SHORT_DISTANCE_MASK)),
+                                  static_cast<std::uint8_t>((b >> SHORT_LENGTH_SHIFT) + MATCH_LENGTH_BIAS), 0};
+    }
+    return forms;
+}();
 
 constexpr unsigned fetched_flags(std::uint8_t byte) noexcept
 {
@@ -172,7 +205,7 @@ bool expand_fast(std::span<const std::uint8_t> stream, std::span<std::uint8_t> o
             flags = fetched_flags(*in++);
         }
         // The literals that come next in this flag byte (none where a match comes next), in one word.
-        const auto run = static_cast<unsigned>(std::countr_zero(flags | NEVER_EMPTY));
+        const unsigned run = LITERAL_RUNS[flags];
         std::memcpy(out, in, WORD);
         in += run;
         out += run;
@@ -191,22 +224,22 @@ bool expand_fast(std::span<const std::uint8_t> stream, std::span<std::uint8_t> o
         const bool is_short = (flags & 1U) == 0;
         flags >>= 1;
 
-        // Both forms decoded from the same bytes, so that the compilers may choose between them without
-        // a branch: a long match is only three times as common as a short one.
+        // Length and distance from the first data byte, and the second for a long match (read either
+        // way: the stream has room).
         const unsigned b0 = in[0];
         const unsigned b1 = in[1];
-        std::size_t count = b0 >> LONG_COUNT_SHIFT;
-        if (!is_short && count == 0) [[unlikely]] {
-            count = in[2];
-            if (count == 0) [[unlikely]] {
+        const MatchForm form = MATCH_FORMS[(is_short ? BYTE_VALUES : 0) + b0];
+        std::size_t length = form.length;
+        const std::size_t distance = form.distance - (b1 & form.low_byte_mask);
+        if (length == 0) [[unlikely]] {
+            length = in[2];
+            if (length == 0) [[unlikely]] {
                 result = {ExpandError::none, offset(out_begin, out), offset(in_begin, in) + MATCH_DATA_BYTES};
                 return true;
             }
+            length += MATCH_LENGTH_BIAS;
             in += 1;
         }
-        const std::size_t length = (is_short ? b0 >> SHORT_LENGTH_SHIFT : count) + MATCH_LENGTH_BIAS;
-        const std::size_t distance = is_short ? SHORT_WINDOW - (b0 & SHORT_DISTANCE_MASK)
-                                              : LONG_WINDOW - ((b0 & LONG_DISTANCE_HIGH_MASK) << 8 | b1);
         in += is_short ? 1 : 2;
         if (distance > offset(out_begin, out)) [[unlikely]] {
             // The item began at its flag byte if it took that byte's first bit.
