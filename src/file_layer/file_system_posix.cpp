@@ -14,7 +14,13 @@ bool close_checked(FileHandle file)
 
 FileHandle open_binary(const std::string& path, const char* mode)
 {
-    return FileHandle{std::fopen(path.c_str(), mode)};
+    FileHandle file{std::fopen(path.c_str(), mode)};
+    // A folder opens for reading here, but holds no bytes of a file: it is not a file to open.
+    struct stat status {};
+    if (file && fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return {};
+    }
+    return file;
 }
 
 std::int64_t open_file_length(std::FILE* file)

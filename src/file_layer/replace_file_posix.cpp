@@ -50,8 +50,9 @@ public:
     NamedTemporary& operator=(const NamedTemporary&) = delete;
     ~NamedTemporary() { remove(); }
 
-    // Called before the file exists, so that no moment is left in which a signal would forget it.
-    void watch(std::string path)
+    // Called as soon as the file exists under `path`, never before: a name that turned out to be
+    // taken belongs to someone else, and a signal must not remove it.
+    void adopt(std::string path)
     {
         path_ = std::move(path);
         arm_signal_cleanup(path_);
@@ -88,15 +89,20 @@ Place place_of(const std::string& path)
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+// The longest name the folder takes, in bytes.
+std::size_t name_max(const Place& place)
+{
+    const long limit = pathconf(place.folder.empty() ? "." : place.folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
 // ".NAME.keldo-" and six letters, hidden and recognisable, with NAME cut short where the whole would
 // not fit the folder's limit on a name (at a character's first byte, so that UTF-8 stays whole).
 std::string temporary_path(const Place& place, unsigned attempt)
 {
     constexpr std::string_view marker = ".keldo-";
     constexpr std::size_t letters = 6;
-    const long limit = pathconf(place.folder.empty() ? "." : place.folder.c_str(), _PC_NAME_MAX);
-    const std::size_t name_max = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
-    std::size_t keep = std::min(place.name.size(), name_max - 1 - marker.size() - letters);
+    std::size_t keep = std::min(place.name.size(), name_max(place) - 1 - marker.size() - letters);
     while (keep > 0 && (static_cast<unsigned char>(place.name[keep]) & 0xC0U) == 0x80U) {
         --keep;
     }
@@ -158,10 +164,14 @@ void flush_folder(const Place& place)
 WriteOutcome move_over(NamedTemporary& temporary, const OutputTarget& target, const Place& place)
 {
     if (std::rename(temporary.path().c_str(), target.path.c_str()) != 0) {
-        // A sticky folder refuses to replace another user's file: nothing was changed.
-        const bool refused = errno == EACCES || errno == EPERM;
+        const int error = errno;
         temporary.remove();
-        return refused ? WriteOutcome::refused : WriteOutcome::write_failed;
+        // A sticky folder refuses to replace another user's file: nothing was changed.
+        if (error == EACCES || error == EPERM) {
+            return WriteOutcome::refused;
+        }
+        // A name longer than the folder allows could never be created.
+        return error == ENAMETOOLONG ? WriteOutcome::cannot_create : WriteOutcome::write_failed;
     }
     temporary.forget();
     flush_folder(place);
@@ -184,17 +194,16 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, cons
     const std::string descriptor_path = "/proc/self/fd/" + std::to_string(file.get());
     NamedTemporary temporary;
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-        temporary.watch(temporary_path(place, attempt));
-        if (linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, temporary.path().c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        std::string path = temporary_path(place, attempt);
+        if (linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary.adopt(std::move(path));
             if (!file.close()) {
                 temporary.remove();
                 return WriteOutcome::close_failed;
             }
             return move_over(temporary, target, place);
         }
-        const bool taken = errno == EEXIST;
-        temporary.forget();
-        if (!taken) {
+        if (errno != EEXIST) {
             break;
         }
     }
@@ -210,14 +219,12 @@ WriteOutcome replace_via_named(const OutputTarget& target, const Place& place, s
     NamedTemporary temporary;
     Descriptor file;
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS && !file; ++attempt) {
-        temporary.watch(temporary_path(place, attempt));
-        file = Descriptor{open(temporary.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
-        if (!file) {
-            const bool taken = errno == EEXIST;
-            temporary.forget();
-            if (!taken) {
-                return WriteOutcome::refused;
-            }
+        std::string path = temporary_path(place, attempt);
+        file = Descriptor{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+        if (file) {
+            temporary.adopt(std::move(path));
+        } else if (errno != EEXIST) {
+            return WriteOutcome::refused;
         }
     }
     if (!file) {
@@ -250,6 +257,10 @@ bool reserve(int descriptor, std::size_t size)
 WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes)
 {
     const Place place = place_of(target.path);
+    // Said before anything is written: no file of that name can ever be made.
+    if (place.name.size() > name_max(place)) {
+        return WriteOutcome::cannot_create;
+    }
     if (const std::optional<WriteOutcome> outcome = replace_via_unnamed(target, place, bytes)) {
         return *outcome;
     }

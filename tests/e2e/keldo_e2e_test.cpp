@@ -98,6 +98,7 @@ struct RunCase {
     std::string message;          // what follows the banner
     std::optional<Bytes> decoded; // none: out.elf is left as it was
     std::string output_name = "out.elf";
+    bool input_is_a_folder = false;
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
@@ -112,6 +113,9 @@ TEST_P(KeldoRun, PrintsExactlyItsMessageAndLeavesTheRightFiles)
     if (run.input) {
         write_file(folder / "in.elf", run.input());
     }
+    if (run.input_is_a_folder) {
+        std::filesystem::create_directory(folder.path / "in.elf");
+    }
     write_file(folder / "out.elf", old_output);
 
     const auto outcome = run_keldo({folder / "in.elf", folder / run.output_name});
@@ -119,8 +123,9 @@ TEST_P(KeldoRun, PrintsExactlyItsMessageAndLeavesTheRightFiles)
     EXPECT_EQ(outcome.standard_error, "");
     EXPECT_EQ(outcome.exit_status, run.decoded ? 0 : 1);
     EXPECT_EQ(read_file(folder / "out.elf"), run.decoded.value_or(old_output));
-    const std::vector<std::string> expected_names =
-        run.input ? std::vector<std::string>{"in.elf", "out.elf"} : std::vector<std::string>{"out.elf"};
+    const std::vector<std::string> expected_names = run.input || run.input_is_a_folder
+                                                        ? std::vector<std::string>{"in.elf", "out.elf"}
+                                                        : std::vector<std::string>{"out.elf"};
     EXPECT_EQ(names_in(folder.path), expected_names);
 }
 
@@ -154,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return decoded;
                 }()},
         RunCase{"missing_input", nullptr, "File open error\n", std::nullopt},
+        RunCase{"input_is_a_folder", nullptr, "File open error\n", std::nullopt, "out.elf", true},
         RunCase{"too_small", [] { return Bytes(4095, 0xFF); }, "File too small\n", std::nullopt},
         RunCase{"too_big", [] { return file_of_size(compressed_file(shortest_stream()), 0x100001); },
                 "File too big\n", std::nullopt},

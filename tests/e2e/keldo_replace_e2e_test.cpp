@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "File create error\n", "File create error\n"},
                       AwkwardTarget{"name_of_250_bytes", open_folder, std::string(246, 'n') + ".elf"},
                       AwkwardTarget{"new_name_of_250_bytes", open_folder, std::string(246, 'n') + ".elf", false},
+                      AwkwardTarget{"new_name_longer_than_a_name_may_be", open_folder, std::string(252, 'n') + ".elf",
+                                    false, false, "File create error\n", "File create error\n"},
                       AwkwardTarget{"sticky_folder_another_users_file", sticky_folder, "out.elf", true, true}),
     [](const auto& info) { return info.param.name; });
 
