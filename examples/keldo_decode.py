@@ -34,12 +34,20 @@ def main(arguments):
         sys.exit(__doc__)
     *library, compressed_name, decoded_name = arguments
     keldo = load_keldo(*library)
-    compressed = Path(compressed_name).read_bytes()
+    try:
+        compressed = Path(compressed_name).read_bytes()
+    except OSError:
+        print("File open error")
+        return 1
     decoded = ctypes.create_string_buffer(KELDO_DECODED_CAPACITY)
     decoded_size = ctypes.c_size_t()
     status = keldo.keldo_decode(compressed, len(compressed), decoded, len(decoded), ctypes.byref(decoded_size))
     if status == KELDO_OK:
-        Path(decoded_name).write_bytes(ctypes.string_at(decoded, decoded_size.value))
+        try:
+            Path(decoded_name).write_bytes(ctypes.string_at(decoded, decoded_size.value))
+        except OSError:
+            print("File create error")
+            return 1
     print(keldo.keldo_status_message(status).decode())
     return 0 if status == KELDO_OK else 1
 
