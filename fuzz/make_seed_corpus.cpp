@@ -72,7 +72,7 @@ std::map<std::string, Bytes> streams()
     };
     const auto add = [&](const std::string& name, StreamWriter writer) {
         writer.end_marker();
-        seeds[name] = writer.bytes;
+        seeds[name] = writer.bytes();
     };
     StreamWriter short_far = after_literals(64);
     short_far.short_match(2, 64);
@@ -85,7 +85,7 @@ std::map<std::string, Bytes> streams()
     add("long_far", long_far);
     StreamWriter long_longest = after_literals(8);
     long_longest.long_match(257, 1);
-    long_longest.long_match(3, 4, true);
+    long_longest.long_match(3, 4, keldo::LongForm::three_byte);
     add("long_longest", long_longest);
     // One byte more than the output block holds.
     StreamWriter too_big = after_literals(8);

@@ -104,15 +104,15 @@ TEST_P(MatchLimits, CopyFromTheRightPlace)
         writer.literal(expected[i]);
     }
     write(writer);
-    const std::size_t item_end = writer.bytes.size();
+    const std::size_t item_end = writer.bytes().size();
     writer.end_marker();
     ASSERT_GE(item_end, item_bytes.size());
-    EXPECT_EQ(Bytes(writer.bytes.begin() + static_cast<long>(item_end - item_bytes.size()),
-                    writer.bytes.begin() + static_cast<long>(item_end)),
+    EXPECT_EQ(Bytes(writer.bytes().begin() + static_cast<long>(item_end - item_bytes.size()),
+                    writer.bytes().begin() + static_cast<long>(item_end)),
               item_bytes);
 
     expected.insert(expected.end(), copied.begin(), copied.end());
-    const auto [result, output] = expand(writer.bytes);
+    const auto [result, output] = expand(writer.bytes());
     EXPECT_EQ(result.error, ExpandError::none);
     EXPECT_EQ(output, expected);
 }
@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                   hex("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10")},
         LimitCase{"long_257_from_1", 4096, [](StreamWriter& w) { w.long_match(257, 1); }, hex("0F FF FF"),
                   hex("257x4F")},
-        LimitCase{"long_3_from_4096_three_byte_form", 4096, [](StreamWriter& w) { w.long_match(3, 4096, true); },
+        LimitCase{"long_3_from_4096_three_byte_form", 4096,
+                  [](StreamWriter& w) { w.long_match(3, 4096, LongForm::three_byte); },
                   hex("00 00 01"), hex("00 01 02")}),
     [](const auto& info) { return info.param.name; });
 
@@ -216,7 +217,7 @@ TEST(ExpandStream, WritesNothingPastTheOutputAtAnyDistanceFromItsEnd)
                 writer.end_marker();
                 SCOPED_TRACE("length " + std::to_string(length) + ", distance " + std::to_string(distance) +
                              ", literals after " + std::to_string(literals_after));
-                expect_plain_bytes_and_nothing_past_the_block(writer.bytes);
+                expect_plain_bytes_and_nothing_past_the_block(writer.bytes());
             }
         }
     }
@@ -238,7 +239,7 @@ Bytes long_stream_of(void (*items)(StreamWriter&, std::size_t run))
         items(writer, run);
     }
     writer.end_marker();
-    return writer.bytes;
+    return writer.bytes();
 }
 
 struct LongStreamCase {
@@ -285,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         LongStreamCase{"matches_from_a_word_to_a_chunk_back",
                        [](StreamWriter& w, std::size_t run) { w.long_match(40 + run, 8 + run); }},
         LongStreamCase{"shortest_matches", [](StreamWriter& w, std::size_t run) { w.short_match(2, 1 + run * 9); }},
-        LongStreamCase{"three_byte_form", [](StreamWriter& w, std::size_t run) { w.long_match(18, 4096 - run, true); }},
+        LongStreamCase{"three_byte_form",
+                       [](StreamWriter& w, std::size_t run) { w.long_match(18, 4096 - run, LongForm::three_byte); }},
         LongStreamCase{"literals_only", [](StreamWriter& w, std::size_t run) { w.literal(static_cast<std::uint8_t>(run)); }}),
     [](const auto& info) { return info.param.name; });
 

@@ -26,7 +26,7 @@ std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const 
         return std::nullopt;
     }
     StreamWriter writer;
-    writer.bytes.reserve(std::min(max_size, data.size() + data.size() / 8 + 4));
+    writer.reserve(std::min(max_size, data.size() + data.size() / 8 + 4));
     for (std::size_t at = 0; at < data.size();) {
         const Item item = parse->item_at(at);
         switch (item.kind) {
@@ -43,7 +43,7 @@ std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const 
         at += item.length;
     }
     writer.end_marker();
-    return std::move(writer.bytes);
+    return writer.take();
 }
 
 } // namespace keldo

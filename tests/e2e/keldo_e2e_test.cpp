@@ -57,7 +57,7 @@ Bytes stream_of_output_size(std::size_t size)
         writer.literal(0x05);
     }
     writer.end_marker();
-    return writer.bytes;
+    return writer.bytes();
 }
 
 // Literals only, as many as make the end marker end exactly at the last byte of a file of `file_size` bytes.
@@ -83,7 +83,7 @@ Bytes stream_of_literals(const Bytes& literals)
         writer.literal(byte);
     }
     writer.end_marker();
-    return writer.bytes;
+    return writer.bytes();
 }
 
 Bytes file_of_size(Bytes file, std::size_t size)

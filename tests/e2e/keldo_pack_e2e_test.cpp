@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                             writer.long_match(257, 1);
                         }
                         writer.end_marker();
-                        return testing::compressed_file(writer.bytes);
+                        return testing::compressed_file(writer.bytes());
                     },
                     patched, "Decoded data is too big\n"},
         PackFailure{"decoded_missing", [] { return game_compressed; }, nullptr, "File open error\n"},

@@ -157,7 +157,7 @@ Bytes largest_output_file()
         writer.long_match(257, 1);
     }
     writer.end_marker();
-    return testing::compressed_file(writer.bytes);
+    return testing::compressed_file(writer.bytes());
 }
 
 TEST(KeldoReplace, ASignalAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse)
