@@ -50,12 +50,19 @@ public:
     NamedTemporary& operator=(const NamedTemporary&) = delete;
     ~NamedTemporary() { remove(); }
 
-    // Called as soon as the file exists under `path`, never before: a name that turned out to be
-    // taken belongs to someone else, and a signal must not remove it.
-    void adopt(std::string path)
+    // Makes the file at `path` with `make` (true when made, errno set otherwise) and watches it once
+    // made, never before: a name that turned out to be taken belongs to someone else. The signals wait
+    // in between. Returns 0, or the errno of `make`.
+    template <typename Make>
+    int make_and_watch(std::string path, Make make)
     {
+        const HeldSignals held;
+        if (!make(path)) {
+            return errno;
+        }
         path_ = std::move(path);
         arm_signal_cleanup(path_);
+        return 0;
     }
     void forget() noexcept
     {
@@ -75,25 +82,26 @@ private:
     std::string path_;
 };
 
+// Where the target's name lives, and how long a name that folder takes.
 struct Place {
-    std::string folder; // ends in '/', or empty for the current folder
+    std::string prefix; // what goes before a name in the folder: empty, or the folder and a '/'
     std::string name;
+    std::size_t name_max = NAME_MAX; // in bytes
+
+    const char* folder() const { return prefix.empty() ? "." : prefix.c_str(); }
 };
 
 Place place_of(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return {{}, path};
+    Place place{{}, path};
+    if (slash != std::string::npos) {
+        place = {path.substr(0, slash + 1), path.substr(slash + 1)};
     }
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-// The longest name the folder takes, in bytes.
-std::size_t name_max(const Place& place)
-{
-    const long limit = pathconf(place.folder.empty() ? "." : place.folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    if (const long limit = pathconf(place.folder(), _PC_NAME_MAX); limit > 0) {
+        place.name_max = static_cast<std::size_t>(limit);
+    }
+    return place;
 }
 
 // ".NAME.keldo-" and six letters, hidden and recognisable, with NAME cut short where the whole would
@@ -102,7 +110,7 @@ std::string temporary_path(const Place& place, unsigned attempt)
 {
     constexpr std::string_view marker = ".keldo-";
     constexpr std::size_t letters = 6;
-    std::size_t keep = std::min(place.name.size(), name_max(place) - 1 - marker.size() - letters);
+    std::size_t keep = std::min(place.name.size(), place.name_max - 1 - marker.size() - letters);
     while (keep > 0 && (static_cast<unsigned char>(place.name[keep]) & 0xC0U) == 0x80U) {
         --keep;
     }
@@ -110,7 +118,7 @@ std::string temporary_path(const Place& place, unsigned attempt)
     clock_gettime(CLOCK_REALTIME, &now);
     auto seed = static_cast<unsigned long long>(now.tv_nsec) ^ static_cast<unsigned long long>(now.tv_sec) << 30U ^
                 static_cast<unsigned long long>(getpid()) << 12U ^ attempt * 0x9E3779B97F4A7C15ULL;
-    std::string path = place.folder + "." + place.name.substr(0, keep) + std::string{marker};
+    std::string path = place.prefix + "." + place.name.substr(0, keep) + std::string{marker};
     constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (std::size_t i = 0; i < letters; ++i, seed /= alphabet.size()) {
         path += alphabet[seed % alphabet.size()];
@@ -155,7 +163,7 @@ bool take_over_attributes(int descriptor, const OutputTarget& target)
 // The folder's entry for the new name survives a crash only once the folder itself is on storage.
 void flush_folder(const Place& place)
 {
-    const Descriptor folder{open(place.folder.empty() ? "." : place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    const Descriptor folder{open(place.folder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (folder) {
         fsync(folder.get());
     }
@@ -184,7 +192,7 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, cons
                                                 std::span<const std::uint8_t> bytes)
 {
 #if defined(O_TMPFILE)
-    Descriptor file{open(place.folder.empty() ? "." : place.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)};
+    Descriptor file{open(place.folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)};
     if (!file) {
         return std::nullopt;
     }
@@ -194,16 +202,17 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, cons
     const std::string descriptor_path = "/proc/self/fd/" + std::to_string(file.get());
     NamedTemporary temporary;
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-        std::string path = temporary_path(place, attempt);
-        if (linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            temporary.adopt(std::move(path));
+        const int error = temporary.make_and_watch(temporary_path(place, attempt), [&](const std::string& path) {
+            return linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        });
+        if (error == 0) {
             if (!file.close()) {
                 temporary.remove();
                 return WriteOutcome::close_failed;
             }
             return move_over(temporary, target, place);
         }
-        if (errno != EEXIST) {
+        if (error != EEXIST) {
             break;
         }
     }
@@ -219,11 +228,11 @@ WriteOutcome replace_via_named(const OutputTarget& target, const Place& place, s
     NamedTemporary temporary;
     Descriptor file;
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS && !file; ++attempt) {
-        std::string path = temporary_path(place, attempt);
-        file = Descriptor{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
-        if (file) {
-            temporary.adopt(std::move(path));
-        } else if (errno != EEXIST) {
+        const int error = temporary.make_and_watch(temporary_path(place, attempt), [&](const std::string& path) {
+            file = Descriptor{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+            return static_cast<bool>(file);
+        });
+        if (error != 0 && error != EEXIST) {
             return WriteOutcome::refused;
         }
     }
@@ -258,7 +267,7 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
 {
     const Place place = place_of(target.path);
     // Said before anything is written: no file of that name can ever be made.
-    if (place.name.size() > name_max(place)) {
+    if (place.name.size() > place.name_max) {
         return WriteOutcome::cannot_create;
     }
     if (const std::optional<WriteOutcome> outcome = replace_via_unnamed(target, place, bytes)) {

@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr std::array CLEANUP_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 std::array<char, PATH_MAX> armed_path{};
 volatile std::sig_atomic_t armed = 0;
 
@@ -28,7 +29,7 @@ void install_handlers_once()
         return;
     }
     installed = true;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+    for (const int signal_number : CLEANUP_SIGNALS) {
         struct sigaction current {};
         if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
             continue;
@@ -59,6 +60,21 @@ void arm_signal_cleanup(const std::string& path)
 void disarm_signal_cleanup()
 {
     armed = 0;
+}
+
+HeldSignals::HeldSignals() noexcept
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : CLEANUP_SIGNALS) {
+        sigaddset(&held, signal_number);
+    }
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+HeldSignals::~HeldSignals()
+{
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 } // namespace keldo::file_system
