@@ -168,9 +168,14 @@ TEST(KeldoReplace, ASignalAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse)
     testing::TemporaryFolder folder;
     write_file(folder / "game.elf", largest_output_file());
     write_file(folder / "out.elf", old_output);
-    const auto timed = std::chrono::steady_clock::now();
-    ASSERT_EQ(testing::run_tool(testing::tools.keldo, {folder / "game.elf", folder / "out.elf"}).exit_status, 0);
-    const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed);
+    // The shortest of a few runs, so that on a busy machine the signals still fall while keldo runs.
+    auto run_time = std::chrono::microseconds::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto timed = std::chrono::steady_clock::now();
+        ASSERT_EQ(testing::run_tool(testing::tools.keldo, {folder / "game.elf", folder / "out.elf"}).exit_status, 0);
+        run_time = std::min(run_time, std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now() - timed));
+    }
     const Bytes new_output = read_file(folder / "out.elf");
     ASSERT_GT(new_output.size(), OUTPUT_CAPACITY - 257);
 
