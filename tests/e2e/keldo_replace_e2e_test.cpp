@@ -26,6 +26,7 @@ namespace keldo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::run_program;
 using testing::console;
 using testing::names_in;
 using testing::read_file;
@@ -43,6 +44,17 @@ constexpr unsigned long FILE_SIZE_LIMIT = 150000;
 bool windows_runner()
 {
     return testing::tools.crlf_lines;
+}
+
+// A copy of keldo in `top` (a folder anyone may enter), which the unprivileged user can run wherever
+// the build folder is.
+std::string keldo_for_anyone(const testing::TemporaryFolder& top)
+{
+    const fs::path copy = top.path / "keldo";
+    fs::copy_file(testing::tools.keldo.back(), copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return copy.string();
 }
 
 struct AwkwardTarget {
@@ -98,7 +110,7 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
         if (write_fails) {
             options.file_size_limit = FILE_SIZE_LIMIT;
         }
-        const auto outcome = testing::run_tool(testing::tools.keldo, {input, target}, options);
+        const auto outcome = run_program({keldo_for_anyone(top), input, target}, options);
         fs::permissions(place, fs::perms::owner_all);
 
         const std::string& message = write_fails ? c.failing_message : c.message;
