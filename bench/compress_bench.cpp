@@ -3,9 +3,8 @@
 // to read are the ratios of their times. Each kind of input comes at 2 MiB and at 16 MiB; the names
 // of the large ones end in 16MiB, so that --benchmark_filter=-16MiB leaves them out.
 
+#include "compress_stream.hpp"
 #include "sample_data.hpp"
-
-#include "encoder/compress_stream.hpp"
 
 #include <benchmark/benchmark.h>
 #include <lzma.h>

@@ -2,12 +2,11 @@
 // of the same size, on the same streams in the same run: compare the ratios, not the absolute figures,
 // on a shared machine.
 
+#include "compress_stream.hpp"
+#include "expand_stream.hpp"
+#include "format.hpp"
 #include "plain_expand.hpp"
 #include "sample_data.hpp"
-
-#include "decoder/expand_stream.hpp"
-#include "decoder/format.hpp"
-#include "encoder/compress_stream.hpp"
 
 #include <benchmark/benchmark.h>
 

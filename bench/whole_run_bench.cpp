@@ -3,12 +3,11 @@
 // keldo costs beyond the I/O it cannot avoid. Wall time, as each iteration spawns the program and
 // waits for it.
 
+#include "compress_stream.hpp"
+#include "format.hpp"
 #include "sample_data.hpp"
 #include "temporary_folder.hpp"
 #include "tool_paths.hpp"
-
-#include "decoder/format.hpp"
-#include "encoder/compress_stream.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,9 @@
 // Makes the bundled example: a small made-up PlayStation executable (not game data) and its
 // compressed form, written as example.elf and example.decoded.elf into the folder given.
 
+#include "compress_stream.hpp"
 #include "compressed_file.hpp"
-#include "encoder/compress_stream.hpp"
-
-#include "decoder/format.hpp"
+#include "format.hpp"
 
 #include <cstdio>
 #include <fstream>

@@ -1,10 +1,9 @@
 // The whole-file decode on an in-memory file image: the size limits, the signature, the expansion,
 // as keldo and the library run them.
 
+#include "decode_file.hpp"
+#include "format.hpp"
 #include "fuzz_check.hpp"
-
-#include "decoder/decode_file.hpp"
-#include "decoder/format.hpp"
 
 #include <cstring>
 #include <vector>

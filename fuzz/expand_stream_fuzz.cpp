@@ -4,10 +4,9 @@
 // header allows, give the same answer twice, and the same answer and bytes as the plain loop.
 
 #include "block_size_prefix.hpp"
+#include "expand_stream.hpp"
 #include "fuzz_check.hpp"
 #include "plain_expand.hpp"
-
-#include "decoder/expand_stream.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -5,13 +5,12 @@
 // the output fills exactly and one a byte short of that.
 
 #include "block_size_prefix.hpp"
-#include "hex.hpp"
+#include "compress_stream.hpp"
 #include "compressed_file.hpp"
+#include "format.hpp"
+#include "hex.hpp"
 #include "plain_expand.hpp"
-#include "encoder/compress_stream.hpp"
-#include "encoder/stream_writer.hpp"
-
-#include "decoder/format.hpp"
+#include "stream_writer.hpp"
 
 #include <algorithm>
 #include <cstdio>

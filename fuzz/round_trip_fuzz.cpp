@@ -1,10 +1,9 @@
 // Compress arbitrary data with the project's stream writer, expand it, and get the data back.
 
+#include "compress_stream.hpp"
+#include "expand_stream.hpp"
+#include "format.hpp"
 #include "fuzz_check.hpp"
-#include "encoder/compress_stream.hpp"
-
-#include "decoder/expand_stream.hpp"
-#include "decoder/format.hpp"
 
 #include <algorithm>
 #include <vector>

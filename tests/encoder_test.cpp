@@ -1,12 +1,10 @@
-#include "encoder/compress_stream.hpp"
-#include "encoder/longest_matches.hpp"
-#include "encoder/suffix_array.hpp"
-
-#include "decoder/expand_stream.hpp"
-#include "decoder/format.hpp"
-
+#include "compress_stream.hpp"
 #include "compressed_file.hpp"
+#include "expand_stream.hpp"
+#include "format.hpp"
+#include "longest_matches.hpp"
 #include "sample_executable.hpp"
+#include "suffix_array.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,10 @@
-#include "decoder/expand_stream.hpp"
-#include "decoder/format.hpp"
-
+#include "compress_stream.hpp"
+#include "compressed_file.hpp"
+#include "expand_stream.hpp"
+#include "format.hpp"
 #include "hex.hpp"
 #include "plain_expand.hpp"
-#include "compressed_file.hpp"
-#include "encoder/compress_stream.hpp"
-#include "encoder/stream_writer.hpp"
+#include "stream_writer.hpp"
 
 #include <gtest/gtest.h>
 

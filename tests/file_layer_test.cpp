@@ -1,7 +1,6 @@
-#include "file_layer/read_input_file.hpp"
-#include "file_layer/write_output_file.hpp"
-
+#include "read_input_file.hpp"
 #include "temporary_folder.hpp"
+#include "write_output_file.hpp"
 
 #include <gtest/gtest.h>
 

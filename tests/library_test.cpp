@@ -1,12 +1,10 @@
 // The C interface as a program that links libkeldo uses it: whole files in caller-owned buffers.
 
-#include "keldo/keldo.h"
-
+#include "compress_stream.hpp"
 #include "compressed_file.hpp"
 #include "hex.hpp"
+#include "keldo/keldo.h"
 #include "sample_executable.hpp"
-
-#include "encoder/compress_stream.hpp"
 
 #include <gtest/gtest.h>
 

@@ -123,12 +123,7 @@ async function pack() {
     return;
   }
   const packed = answer.bytes.length;
-  const lines = [`Packed ${answer.decodedSize} bytes into ${packed} bytes (original ${answer.originalSize} bytes)`];
-  if (packed > answer.originalSize) {
-    lines.push(`The new file is ${packed - answer.originalSize} bytes larger than the original`);
-  }
-  lines.push(answer.message);
-  packing.message.textContent = lines.join('\n');
+  packing.message.textContent = answer.report + answer.message;
   showSizes(answer.originalSize, packed);
   packing.offer(answer.bytes, derivedName(original.name, '-new'));
 }

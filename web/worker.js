@@ -58,22 +58,30 @@ async function pack(keldo, [originalFile, decodedFile]) {
   const decoded = await readStart(decodedFile, keldo._keldo_web_decoded_capacity() + 1);
   const result = onHeap(keldo, [original, decoded], capacity, (originalAt, decodedAt, output, size) =>
     keldo._keldo_pack(originalAt, original.length, decodedAt, decoded.length, output, capacity, size));
+  if (result.bytes) {
+    result.report = keldo.UTF8ToString(keldo._keldo_web_pack_report(decoded.length, result.bytes.length,
+      original.length));
+  }
   return { ...result, originalSize: original.length, decodedSize: decoded.length };
 }
 
 const jobs = { decode, pack };
 
 // A message { id, job: "decode" | "pack", files } gets the answer { id, message, bytes? }, plus the
-// sizes read for a pack; "message" is keldo_status_message's text.
+// sizes read for a pack and, for one that succeeded, keldo-pack's report; "message" is
+// keldo_status_message's text.
 self.onmessage = async ({ data: { id, job, files } }) => {
   let answer;
+  const keldo = await loading;
   try {
-    const keldo = await loading;
     const result = await jobs[job](keldo, files);
     answer = { ...result, message: keldo.UTF8ToString(keldo._keldo_status_message(result.status)) };
   } catch (error) {
     // The tools' own words when a file cannot be read; anything else is the page's fault.
-    answer = { message: error instanceof DOMException ? 'File read error' : `The page failed: ${error}` };
+    answer = {
+      message: error instanceof DOMException ? keldo.UTF8ToString(keldo._keldo_web_file_read_error())
+        : `The page failed: ${error}`,
+    };
   }
   self.postMessage({ id, ...answer }, answer.bytes ? [answer.bytes.buffer] : []);
 };

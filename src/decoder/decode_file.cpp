@@ -1,9 +1,8 @@
 #include "decode_file.hpp"
 
+#include "byte_block.hpp"
 #include "expand_stream.hpp"
 #include "format.hpp"
-
-#include "file_layer/byte_block.hpp"
 
 namespace keldo {
 namespace {

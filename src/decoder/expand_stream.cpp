@@ -18,9 +18,6 @@ constexpr std::size_t CHUNK = 16;
 // A match's first bytes, copied in two words whatever its length.
 constexpr std::size_t MATCH_HEAD = 2 * WORD;
 
-// Bits in one flag byte.
-constexpr unsigned FLAG_BITS = std::bit_width(FLAG_REFILL_LIMIT);
-
 // The loop's flag register holds the unread bits of the current flag byte inverted (1 for a match),
 // next bit lowest, under a marker bit: a run of literals is then a run of trailing zeros, and the
 // marker ends the count at the end of the byte.
@@ -66,7 +63,7 @@ constexpr std::array<MatchForm, 2 * BYTE_VALUES> MATCH_FORMS = [] {
 
 constexpr unsigned fetched_flags(std::uint8_t byte) noexcept
 {
-    return (~unsigned{byte} & FLAG_REFILL_LIMIT) | FLAGS_FRESH;
+    return (~unsigned{byte} & (FLAGS_FRESH - 1)) | FLAGS_FRESH;
 }
 
 // The bytes of a match form after its two flag bits: one for a short match, two or three for a long one.

@@ -1,13 +1,11 @@
 #include "decode_compressed_executable.hpp"
 
-#include "exit_with_status.hpp"
-
-#include "decoder/decode_file.hpp"
-#include "decoder/format.hpp"
-#include "file_layer/byte_block.hpp"
-#include "file_layer/exit_with_message.hpp"
-#include "file_layer/read_input_file.hpp"
-#include "file_layer/write_output_file.hpp"
+#include "alloc_zeroed_or_exit.hpp"
+#include "decode_file.hpp"
+#include "exit_with_message.hpp"
+#include "format.hpp"
+#include "read_input_file.hpp"
+#include "write_output_file.hpp"
 
 namespace keldo {
 
@@ -15,11 +13,10 @@ void decode_compressed_executable(const char* elf_name, const char* new_name)
 {
     const LoadedFile input = read_input_file(elf_name);
     // Checked before the output block is asked for, so that a wrong file is named as such.
-    if (const Status status = check_file_header(input.bytes); status != Status::ok) {
-        if (status == Status::not_compressed_elf) {
-            // The one message of the tool without a line break after it.
-            exit_with_message(status_message(status));
-        }
+    if (const Status status = check_file_header(input.bytes); status == Status::not_compressed_elf) {
+        // The one message of the tool without a line break after it.
+        exit_with_message(status_message(status));
+    } else if (status != Status::ok) {
         exit_with_status(status);
     }
     const ByteBlock output = alloc_zeroed_or_exit(OUTPUT_CAPACITY);

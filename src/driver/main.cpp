@@ -1,25 +1,23 @@
-#include "banner.hpp"
+#include "command.hpp"
 #include "decode_compressed_executable.hpp"
-#include "utf8_arguments.hpp"
 
-#include "file_layer/exit_with_message.hpp"
+namespace {
 
-#include <cstdio>
-#include <cstdlib>
-#include <new>
+void decode(std::span<const std::string> files)
+{
+    keldo::decode_compressed_executable(files[0].c_str(), files[1].c_str());
+}
+
+constexpr keldo::Command KELDO{"KELDO", "ELF decompressor for 'Quorvane - PSX'",
+                               "Usage: KELDO elf_name new_name\n"
+                               "\n"
+                               "- 'elf_name' is the USA ELF filename\n"
+                               "- 'new_name' is the new decoded ELF filename\n",
+                               2, decode};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    keldo::print_banner();
-    try {
-        const std::vector<std::string> arguments = keldo::utf8_arguments(argc, argv);
-        if (arguments.size() != 3) {
-            keldo::print_usage();
-        }
-        keldo::decode_compressed_executable(arguments[1].c_str(), arguments[2].c_str());
-    } catch (const std::bad_alloc&) {
-        keldo::exit_with_message("Memory error\n");
-    }
-    std::fputs("Done\n", stdout);
-    return EXIT_SUCCESS;
+    return keldo::run_command(KELDO, argc, argv);
 }

@@ -1,13 +1,12 @@
 #include "pack_compressed_executable.hpp"
 
-#include "exit_with_status.hpp"
-
-#include "decoder/decode_file.hpp"
-#include "decoder/format.hpp"
-#include "encoder/pack_file.hpp"
-#include "file_layer/byte_block.hpp"
-#include "file_layer/read_input_file.hpp"
-#include "file_layer/write_output_file.hpp"
+#include "alloc_zeroed_or_exit.hpp"
+#include "decode_file.hpp"
+#include "exit_with_message.hpp"
+#include "format.hpp"
+#include "pack_file.hpp"
+#include "read_input_file.hpp"
+#include "write_output_file.hpp"
 
 #include <cstdio>
 
@@ -23,17 +22,13 @@ void pack_compressed_executable(const char* original_elf, const char* decoded_el
     const LoadedFile decoded = read_whole_file(decoded_elf, static_cast<std::int64_t>(SIGNATURE_LITERALS),
                                                static_cast<std::int64_t>(OUTPUT_CAPACITY));
     const ByteBlock packed = alloc_zeroed_or_exit(INPUT_MAX_SIZE);
-    const PackResult result = pack_file(original.bytes, decoded.bytes, {packed.get(), INPUT_MAX_SIZE});
+    const PackResult result =
+        pack_behind(original.bytes.first(STREAM_OFFSET), decoded.bytes, {packed.get(), INPUT_MAX_SIZE});
     if (result.status != Status::ok) {
         exit_with_status(result.status);
     }
     write_output_file(new_name, {packed.get(), result.size});
-
-    std::printf("Packed %zu bytes into %zu bytes (original %zu bytes)\n", decoded.bytes.size(), result.size,
-                original.bytes.size());
-    if (result.size > original.bytes.size()) {
-        std::printf("The new file is %zu bytes larger than the original\n", result.size - original.bytes.size());
-    }
+    std::fputs(pack_report(decoded.bytes.size(), result.size, original.bytes.size()).c_str(), stdout);
 }
 
 } // namespace keldo

@@ -1,25 +1,24 @@
-#include "banner.hpp"
+#include "command.hpp"
 #include "pack_compressed_executable.hpp"
-#include "utf8_arguments.hpp"
 
-#include "file_layer/exit_with_message.hpp"
+namespace {
 
-#include <cstdio>
-#include <cstdlib>
-#include <new>
+void pack(std::span<const std::string> files)
+{
+    keldo::pack_compressed_executable(files[0].c_str(), files[1].c_str(), files[2].c_str());
+}
+
+constexpr keldo::Command KELDO_PACK{"KELDO-PACK", "ELF compressor for 'Quorvane - PSX'",
+                                    "Usage: KELDO-PACK original_elf decoded_elf new_name\n"
+                                    "\n"
+                                    "- 'original_elf' is the USA ELF filename, whose first 4096 bytes are kept\n"
+                                    "- 'decoded_elf' is the decoded ELF filename, patched or not\n"
+                                    "- 'new_name' is the new compressed ELF filename\n",
+                                    3, pack};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    keldo::print_pack_banner();
-    try {
-        const std::vector<std::string> arguments = keldo::utf8_arguments(argc, argv);
-        if (arguments.size() != 4) {
-            keldo::print_pack_usage();
-        }
-        keldo::pack_compressed_executable(arguments[1].c_str(), arguments[2].c_str(), arguments[3].c_str());
-    } catch (const std::bad_alloc&) {
-        keldo::exit_with_message("Memory error\n");
-    }
-    std::fputs("Done\n", stdout);
-    return EXIT_SUCCESS;
+    return keldo::run_command(KELDO_PACK, argc, argv);
 }

@@ -1,6 +1,8 @@
 #include "utf8_arguments.hpp"
 
 #ifdef _WIN32
+#include "windows_text.hpp"
+
 #include <memory>
 
 #include <windows.h>
@@ -17,13 +19,7 @@ std::vector<std::string> utf8_arguments(int, char**)
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide{CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree};
     std::vector<std::string> arguments;
     for (int i = 0; wide && i < count; ++i) {
-        const int length = WideCharToMultiByte(CP_UTF8, 0, wide.get()[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string argument(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-        if (length > 0) {
-            WideCharToMultiByte(CP_UTF8, 0, wide.get()[i], -1, argument.data(), length, nullptr, nullptr);
-        }
-        argument.pop_back();
-        arguments.push_back(std::move(argument));
+        arguments.push_back(file_system::utf8(wide.get()[i]));
     }
     return arguments;
 }

@@ -1,8 +1,7 @@
 #include "longest_matches.hpp"
 
+#include "format.hpp"
 #include "suffix_array.hpp"
-
-#include "decoder/format.hpp"
 
 #include <algorithm>
 #include <array>

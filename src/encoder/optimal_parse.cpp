@@ -1,8 +1,7 @@
 #include "optimal_parse.hpp"
 
+#include "format.hpp"
 #include "longest_matches.hpp"
-
-#include "decoder/format.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoder/status.hpp"
+#include "status.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +13,15 @@ struct PackResult {
     std::size_t size; // bytes of the new compressed executable at the start of `packed` (0 on failure)
 };
 
-// Builds a new compressed executable in `packed`: the leading region of `original` (a whole
-// compressed executable that decodes cleanly), then the shortest stream that expands to `decoded`
-// (8 to 16,777,216 bytes, beginning with "PS-"), once that stream is proven to expand back to it.
-// The result is at most 1,048,576 bytes and fits `packed`, or the status is packed_too_big. Never
-// reads or writes outside the spans, and never throws.
+// Builds a new compressed executable in `packed`: `leading_region` (the STREAM_OFFSET bytes that begin
+// a compressed executable), then the shortest stream that expands to `decoded` (8 to 16,777,216 bytes,
+// beginning with "PS-"), once that stream is proven to expand back to it. The result is at most
+// 1,048,576 bytes and fits `packed`, or the status is packed_too_big. Never reads or writes outside
+// the spans, and never throws; needs about 70 MB of working memory for the largest `decoded`.
+PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<const std::uint8_t> decoded,
+                       std::span<std::uint8_t> packed) noexcept;
+
+// pack_behind the leading region of `original`, a whole compressed executable that must decode cleanly.
 PackResult pack_file(std::span<const std::uint8_t> original, std::span<const std::uint8_t> decoded,
                      std::span<std::uint8_t> packed) noexcept;
 

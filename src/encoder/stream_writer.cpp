@@ -1,7 +1,5 @@
 #include "stream_writer.hpp"
 
-#include "decoder/format.hpp"
-
 namespace keldo {
 
 void StreamWriter::flag(bool bit)

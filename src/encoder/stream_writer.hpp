@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -38,8 +40,6 @@ public:
     }
 
 private:
-    static constexpr unsigned FLAG_BITS = 8;
-
     void flag(bool bit);
 
     std::vector<std::uint8_t> bytes_;

@@ -44,18 +44,18 @@ WriteOutcome write_to(const file_system::OutputTarget& target, std::span<const s
 void write_output_file(const char* file_name, std::span<const std::uint8_t> bytes)
 {
     if (*file_name == '\0') {
-        exit_with_message("File create error\n");
+        exit_with_status(Status::file_create_error);
     }
     switch (write_to(file_system::output_target(file_name), bytes)) {
     case WriteOutcome::done:
         return;
     case WriteOutcome::refused:
     case WriteOutcome::cannot_create:
-        exit_with_message("File create error\n");
+        exit_with_status(Status::file_create_error);
     case WriteOutcome::write_failed:
-        exit_with_message("File write error\n");
+        exit_with_status(Status::file_write_error);
     case WriteOutcome::close_failed:
-        exit_with_message("File close error\n");
+        exit_with_status(Status::file_close_error);
     }
 }
 

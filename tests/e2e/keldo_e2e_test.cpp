@@ -1,14 +1,13 @@
 // Runs the built keldo as a user does and checks the exact bytes it prints, its exit status and the
 // files it leaves behind.
 
+#include "compress_stream.hpp"
+#include "compressed_file.hpp"
 #include "e2e_environment.hpp"
-
-#include "decoder/format.hpp"
+#include "format.hpp"
 #include "hex.hpp"
 #include "sample_executable.hpp"
-#include "compressed_file.hpp"
-#include "encoder/compress_stream.hpp"
-#include "encoder/stream_writer.hpp"
+#include "stream_writer.hpp"
 #include "temporary_folder.hpp"
 #include "version.hpp"
 

@@ -1,16 +1,14 @@
 // Runs the built keldo-pack as a user does, and keldo on what it makes.
 
-#include "e2e_environment.hpp"
-
+#include "compress_stream.hpp"
 #include "compressed_file.hpp"
+#include "e2e_environment.hpp"
+#include "format.hpp"
 #include "hex.hpp"
 #include "sample_executable.hpp"
+#include "stream_writer.hpp"
 #include "temporary_folder.hpp"
 #include "version.hpp"
-
-#include "decoder/format.hpp"
-#include "encoder/compress_stream.hpp"
-#include "encoder/stream_writer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,15 @@
 // names, a disk that fills up, and signals at any moment. Whatever happens, the old file is intact or
 // the new one complete, and nothing else is left in the folder.
 
-#include "e2e_environment.hpp"
-
+#include "compress_stream.hpp"
 #include "compressed_file.hpp"
+#include "e2e_environment.hpp"
+#include "format.hpp"
 #include "hex.hpp"
 #include "sample_executable.hpp"
+#include "stream_writer.hpp"
 #include "temporary_folder.hpp"
 #include "version.hpp"
-
-#include "decoder/format.hpp"
-#include "encoder/compress_stream.hpp"
-#include "encoder/stream_writer.hpp"
 
 #include <gtest/gtest.h>
 

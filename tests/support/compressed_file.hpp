@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoder/format.hpp"
+#include "format.hpp"
 
 #include <cstdint>
 #include <span>

@@ -1,10 +1,18 @@
 #include "plain_expand.hpp"
 
-#include "decoder/format.hpp"
+#include "format.hpp"
 
 #include <optional>
 
 namespace keldo::testing {
+namespace {
+
+// The textbook flag register: the unused bits of the current flag byte under eight ones, which fall
+// to FLAG_REFILL_LIMIT after the byte's eighth bit, when the next flag bit fetches a new byte.
+constexpr unsigned FLAG_SENTINEL = 0xFF00;
+constexpr unsigned FLAG_REFILL_LIMIT = 0xFF;
+
+} // namespace
 
 ExpandResult plain_expand(std::span<const std::uint8_t> stream, std::span<std::uint8_t> output) noexcept
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoder/expand_stream.hpp"
+#include "expand_stream.hpp"
 
 namespace keldo::testing {
 

@@ -1,4 +1,4 @@
-#include "byte_block.hpp"
+#include "alloc_zeroed_or_exit.hpp"
 
 #include "exit_with_message.hpp"
 
@@ -8,7 +8,7 @@ ByteBlock alloc_zeroed_or_exit(std::size_t byte_count)
 {
     ByteBlock block = alloc_zeroed(byte_count);
     if (!block) {
-        exit_with_message("Memory error\n");
+        exit_with_status(Status::memory_error);
     }
     return block;
 }

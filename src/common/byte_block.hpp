@@ -21,8 +21,4 @@ inline ByteBlock alloc_zeroed(std::size_t byte_count) noexcept
     return ByteBlock{static_cast<std::uint8_t*>(std::calloc(byte_count, 1))};
 }
 
-// Returns `byte_count` (more than 0) zero bytes; the pages of a large block are left
-// untouched until used. Writes "Memory error" and exits with status 1 if the heap cannot supply them.
-ByteBlock alloc_zeroed_or_exit(std::size_t byte_count);
-
 } // namespace keldo

@@ -28,10 +28,8 @@ inline constexpr std::size_t SIGNATURE_LITERALS = 8;
 // Size of the output block: no decoded executable is larger.
 inline constexpr std::size_t OUTPUT_CAPACITY = 0x1000000;
 
-// Set above a freshly fetched flag byte; the register falls to FLAG_REFILL_LIMIT after eight shifts.
-inline constexpr unsigned FLAG_SENTINEL = 0xFF00;
-// A flag register at or below this value has no flag bits left.
-inline constexpr unsigned FLAG_REFILL_LIMIT = 0xFF;
+// Flag bits in one flag byte, used lowest first.
+inline constexpr unsigned FLAG_BITS = 8;
 
 // Every match copies at least this many bytes more than its length field says.
 inline constexpr std::size_t MATCH_LENGTH_BIAS = 2;
