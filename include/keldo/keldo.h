@@ -4,6 +4,8 @@
 #ifndef KELDO_KELDO_H
 #define KELDO_KELDO_H
 
+#include "keldo/keldo_version.h"
+
 #include <stddef.h>
 
 #if defined(_WIN32) && defined(KELDO_SHARED)
@@ -25,36 +27,46 @@ extern "C" {
 #define KELDO_DECODED_CAPACITY 16777216 /* the largest decoded executable, in bytes */
 #define KELDO_PACKED_CAPACITY 1048576   /* the largest compressed executable, in bytes */
 
+/* How a call ended; keldo_status_message gives each its text. The values are fixed, and new ones are
+ * only ever added at the end. */
 typedef enum keldo_status {
     KELDO_OK = 0,
-    KELDO_FILE_TOO_SMALL,         /* "File too small" */
-    KELDO_FILE_TOO_BIG,           /* "File too big" */
-    KELDO_NOT_COMPRESSED_ELF,     /* "File is not a valid compressed ELF" */
-    KELDO_COMPRESSED_TRUNCATED,   /* "Compressed data is truncated" */
-    KELDO_DECODED_TOO_BIG,        /* "Decoded data is too big": also a decoded_capacity too small */
-    KELDO_COMPRESSED_CORRUPT,     /* "Compressed data is corrupt" */
-    KELDO_NOT_DECODED_ELF,        /* "File is not a decoded ELF" */
-    KELDO_PACKED_TOO_BIG,         /* "Packed file is too big": also a packed_capacity too small */
-    KELDO_MEMORY_ERROR,           /* "Memory error" */
-    KELDO_INTERNAL_ERROR,         /* the packed data does not expand to the decoded ELF (please report it) */
-    KELDO_INVALID_ARGUMENT        /* "Invalid argument": a null pointer where a buffer or result is needed */
+    KELDO_FILE_TOO_SMALL = 1,       /* shorter than a compressed (or decoded) executable can be */
+    KELDO_FILE_TOO_BIG = 2,         /* longer than a compressed (or decoded) executable can be */
+    KELDO_NOT_COMPRESSED_ELF = 3,   /* no stream signature 4096 bytes into the file */
+    KELDO_COMPRESSED_TRUNCATED = 4, /* the stream ends before its end marker */
+    KELDO_DECODED_TOO_BIG = 5,      /* more bytes than KELDO_DECODED_CAPACITY, or than decoded_capacity */
+    KELDO_COMPRESSED_CORRUPT = 6,   /* a match reaches back before the start of the output */
+    KELDO_NOT_DECODED_ELF = 7,      /* a decoded executable that does not begin with "PS-" */
+    KELDO_PACKED_TOO_BIG = 8,       /* more bytes than KELDO_PACKED_CAPACITY, or than packed_capacity */
+    KELDO_MEMORY_ERROR = 9,         /* the heap could not supply the working memory */
+    KELDO_INTERNAL_ERROR = 10,      /* the packed data does not expand to the decoded ELF (please report it) */
+    KELDO_INVALID_ARGUMENT = 11     /* a null pointer where a buffer or result is needed, or overlapping buffers */
 } keldo_status;
+
+/* The library's release as major * 10000 + minor * 100 + patch: compare it with KELDO_VERSION_NUMBER
+ * to tell whether the library a program runs with is the one whose header it was built with. */
+KELDO_API unsigned keldo_version_number(void);
 
 /* Checks `file`, a whole compressed executable (leading region included), and expands it into
  * `decoded`; on KELDO_OK `*decoded_size` is the decoded executable's length, otherwise 0. Bytes of
- * `decoded` past `*decoded_size` are unspecified. KELDO_DECODED_CAPACITY always suffices. */
+ * `decoded` past `*decoded_size` are unspecified. KELDO_DECODED_CAPACITY always suffices. `decoded`
+ * must not overlap `file` (KELDO_INVALID_ARGUMENT). Allocates nothing. */
 KELDO_API keldo_status keldo_decode(const unsigned char *file, size_t file_size, unsigned char *decoded,
                                     size_t decoded_capacity, size_t *decoded_size);
 
 /* Packs `decoded` (a decoded executable, patched or not) into `packed` as a whole compressed
  * executable: the leading region of `original` (which must pass keldo_decode's checks), then the
  * shortest stream the format allows, proven to expand back to `decoded`. On KELDO_OK `*packed_size`
- * is its length, otherwise 0. KELDO_PACKED_CAPACITY always suffices. */
+ * is its length, otherwise 0. KELDO_PACKED_CAPACITY always suffices. `packed` must not overlap
+ * `original` or `decoded` (KELDO_INVALID_ARGUMENT). Allocates up to about 70 MB of working memory,
+ * released before it returns (KELDO_MEMORY_ERROR when the heap cannot supply it). */
 KELDO_API keldo_status keldo_pack(const unsigned char *original, size_t original_size, const unsigned char *decoded,
                                   size_t decoded_size, unsigned char *packed, size_t packed_capacity,
                                   size_t *packed_size);
 
-/* The tools' message for `status`, without a line break ("Done" for KELDO_OK); never null. */
+/* The tools' message for `status`, without a line break ("Done" for KELDO_OK, "Unknown status" for a
+ * value this release does not know); a static string, never null. */
 KELDO_API const char *keldo_status_message(keldo_status status);
 
 #ifdef __cplusplus

@@ -1,18 +1,18 @@
 // The C interface: the core's whole-file decode and pack over caller-owned buffers.
 
+#include "decode_file.hpp"
+#include "format.hpp"
 #include "keldo/keldo.h"
+#include "pack_file.hpp"
 
-#include "decoder/decode_file.hpp"
-#include "decoder/format.hpp"
-#include "encoder/pack_file.hpp"
-
+#include <cstdint>
 #include <span>
 
 namespace {
 
 using keldo::Status;
 
-// The C values are the core's, in the same order, so a status crosses the boundary as it is.
+// The C values are the core's, so a status crosses the boundary as it is.
 constexpr bool same_value(Status status, keldo_status c_status)
 {
     return static_cast<int>(status) == static_cast<int>(c_status);
@@ -26,7 +26,8 @@ static_assert(same_value(Status::ok, KELDO_OK) && same_value(Status::file_too_sm
               same_value(Status::not_decoded_elf, KELDO_NOT_DECODED_ELF) &&
               same_value(Status::packed_too_big, KELDO_PACKED_TOO_BIG) &&
               same_value(Status::memory_error, KELDO_MEMORY_ERROR) &&
-              same_value(Status::self_check_failed, KELDO_INTERNAL_ERROR));
+              same_value(Status::self_check_failed, KELDO_INTERNAL_ERROR) &&
+              same_value(Status::invalid_argument, KELDO_INVALID_ARGUMENT));
 static_assert(KELDO_DECODED_CAPACITY == keldo::OUTPUT_CAPACITY && KELDO_PACKED_CAPACITY == keldo::INPUT_MAX_SIZE);
 
 keldo_status c_status(Status status)
@@ -40,9 +41,22 @@ bool valid(const unsigned char* bytes, size_t size)
     return bytes != nullptr || size == 0;
 }
 
+// Whether two buffers share a byte; compared as addresses, since they may belong to unrelated objects.
+bool overlap(const unsigned char* a, size_t a_size, const unsigned char* b, size_t b_size)
+{
+    const auto a_start = reinterpret_cast<std::uintptr_t>(a);
+    const auto b_start = reinterpret_cast<std::uintptr_t>(b);
+    return a_size != 0 && b_size != 0 && a_start < b_start + b_size && b_start < a_start + a_size;
+}
+
 } // namespace
 
 extern "C" {
+
+unsigned keldo_version_number(void)
+{
+    return KELDO_VERSION_NUMBER;
+}
 
 keldo_status keldo_decode(const unsigned char* file, size_t file_size, unsigned char* decoded,
                           size_t decoded_capacity, size_t* decoded_size)
@@ -51,7 +65,8 @@ keldo_status keldo_decode(const unsigned char* file, size_t file_size, unsigned 
         return KELDO_INVALID_ARGUMENT;
     }
     *decoded_size = 0;
-    if (!valid(file, file_size) || !valid(decoded, decoded_capacity)) {
+    if (!valid(file, file_size) || !valid(decoded, decoded_capacity) ||
+        overlap(file, file_size, decoded, decoded_capacity)) {
         return KELDO_INVALID_ARGUMENT;
     }
     const keldo::DecodeResult result = keldo::decode_file({file, file_size}, {decoded, decoded_capacity});
@@ -66,7 +81,9 @@ keldo_status keldo_pack(const unsigned char* original, size_t original_size, con
         return KELDO_INVALID_ARGUMENT;
     }
     *packed_size = 0;
-    if (!valid(original, original_size) || !valid(decoded, decoded_size) || !valid(packed, packed_capacity)) {
+    if (!valid(original, original_size) || !valid(decoded, decoded_size) || !valid(packed, packed_capacity) ||
+        overlap(packed, packed_capacity, original, original_size) ||
+        overlap(packed, packed_capacity, decoded, decoded_size)) {
         return KELDO_INVALID_ARGUMENT;
     }
     const keldo::PackResult result =
@@ -77,14 +94,10 @@ keldo_status keldo_pack(const unsigned char* original, size_t original_size, con
 
 const char* keldo_status_message(keldo_status status)
 {
-    if (status == KELDO_INVALID_ARGUMENT) {
-        return "Invalid argument";
-    }
-    if (status < KELDO_OK || status > KELDO_INTERNAL_ERROR) {
-        return "Unknown status";
-    }
-    // The core's messages are NUL-terminated string literals.
-    return keldo::status_message(static_cast<Status>(status)).data();
+    // The core has statuses of its own past the C interface's; any value out of its range is unknown.
+    const bool known = status >= KELDO_OK && status <= KELDO_INVALID_ARGUMENT;
+    // The core's messages are NUL-terminated string literals, "Unknown status" among them.
+    return keldo::status_message(known ? static_cast<Status>(status) : Status{-1}).data();
 }
 
 } // extern "C"
