@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <numeric>
@@ -46,19 +45,10 @@ Bytes text(std::size_t size)
     return data;
 }
 
-// The bytes of this test program: real machine code, data and strings.
-Bytes real_binary(std::size_t size)
-{
-    std::ifstream in{"/proc/self/exe", std::ios::binary};
-    Bytes data{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-    data.resize(std::min(size, data.size()));
-    return data;
-}
-
 Bytes sixteen_mebibytes()
 {
     Bytes data;
-    const Bytes binary = real_binary(1 << 20);
+    const Bytes binary = testing::machine_code_like(1 << 20, 7);
     for (unsigned i = 0; data.size() < OUTPUT_CAPACITY; ++i) {
         data.insert(data.end(), binary.begin(), binary.end());
         const Bytes noise = random_bytes(100000, 256, i);
@@ -97,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"long_runs", [] { return with_header(Bytes(100000, 0)); }},
                       RoundTrip{"random_bytes", [] { return with_header(random_bytes(70000, 256, 1)); }},
                       RoundTrip{"text", [] { return with_header(text(50000)); }},
-                      RoundTrip{"real_binary", [] { return with_header(real_binary(2 << 20)); }},
+                      RoundTrip{"machine_code", [] { return testing::machine_code_like(2 << 20, 1); }},
                       RoundTrip{"sixteen_mebibytes", sixteen_mebibytes}),
     [](const auto& info) { return info.param.name; });
 
@@ -338,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
             return data;
         }},
         MatchCase{"text", [] { return text(12000); }},
-        MatchCase{"real_binary", [] { return real_binary(12000); }}),
+        MatchCase{"machine_code", [] { return testing::machine_code_like(12000, 2); }}),
     [](const auto& info) { return info.param.name; });
 
 // A limit on the stream's size is met exactly: the smallest stream at the limit, none a byte under it.

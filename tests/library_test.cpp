@@ -131,6 +131,43 @@ TEST(Library, RefusesNullBuffersAndStrangeStatuses)
     EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_INVALID_ARGUMENT + 1)), "Unknown status");
 }
 
+// One block that holds an input and the output written over it: the output must never be accepted.
+TEST(Library, RefusesAnOutputThatOverlapsAnInput)
+{
+    std::size_t size = 7;
+    Bytes block(game_file.size() + KELDO_DECODED_CAPACITY);
+    std::copy(game_file.begin(), game_file.end(), block.begin());
+    unsigned char* const file = block.data();
+    EXPECT_EQ(keldo_decode(file, game_file.size(), file + game_file.size() - 1, KELDO_DECODED_CAPACITY, &size),
+              KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(size, 0U);
+    EXPECT_EQ(keldo_decode(file + 1, game_file.size(), file, 2, &size), KELDO_INVALID_ARGUMENT);
+    // Side by side, touching but not sharing a byte, is fine.
+    EXPECT_EQ(keldo_decode(file, game_file.size(), file + game_file.size(), KELDO_DECODED_CAPACITY, &size), KELDO_OK);
+
+    Bytes inputs = game_file;
+    inputs.insert(inputs.end(), game.begin(), game.end());
+    inputs.resize(inputs.size() + KELDO_PACKED_CAPACITY);
+    unsigned char* const original = inputs.data();
+    unsigned char* const decoded = original + game_file.size();
+    unsigned char* const after = decoded + game.size();
+    EXPECT_EQ(keldo_pack(original, game_file.size(), decoded, game.size(), original + 10, 100, &size),
+              KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(keldo_pack(original, game_file.size(), decoded, game.size(), after - 1, KELDO_PACKED_CAPACITY, &size),
+              KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(keldo_pack(original, game_file.size(), decoded, game.size(), after, KELDO_PACKED_CAPACITY, &size),
+              KELDO_OK);
+    EXPECT_EQ(decode(Bytes(after, after + size)).bytes, game);
+}
+
+TEST(Library, TellsItsVersionAsTheHeaderDoes)
+{
+    EXPECT_EQ(keldo_version_number(), unsigned{KELDO_VERSION_NUMBER});
+    EXPECT_EQ(std::to_string(KELDO_VERSION_MAJOR) + "." + std::to_string(KELDO_VERSION_MINOR) + "." +
+                  std::to_string(KELDO_VERSION_PATCH),
+              KELDO_VERSION_STRING);
+}
+
 TEST(Library, CallsFromSeveralThreadsAtOnceAgree)
 {
     std::vector<Decoded> results(4);

@@ -7,12 +7,18 @@
 #                 and libkeldo built in WORK/shared
 #   exports       the shared library exports the keldo_ functions and nothing else (NM)
 #   python        examples/keldo_decode.py (PYTHON) decodes the example through the shared library
+#   subproject    tests/consumer/subproject takes the project (SOURCE) in with add_subdirectory and with
+#                 FetchContent, builds in WORK with its own build type, runs its program on the example,
+#                 and installs nothing of KELDO's
+#   no_googletest the project configured three times in WORK as if GoogleTest were missing: each
+#                 succeeds, and asking for the tests is an error
 # STAGE is a prefix that keldo is installed in, such as an unpacked release archive; LIBDIR its
 # library folder, VERSION the version that find_package asks for. The projects configured here use
 # GENERATOR when it is given, and the shared library is built by the C++ compiler CXX.
 
 set(examples ${SOURCE}/examples)
-set(round_trip_output [[
+set(round_trip_output "keldo ${VERSION}: the library's release\n")
+string(APPEND round_trip_output [[
 decode: Done, 63488 bytes
 pack: Done, 25119 bytes
 decode the packed file: Done, 63488 bytes
@@ -93,6 +99,37 @@ elseif(STEP STREQUAL "exports")
   list(SORT symbols)
   if(NOT symbols STREQUAL "keldo_decode;keldo_pack;keldo_status_message;keldo_version_number")
     message(FATAL_ERROR "${shared_library} exports ${symbols}, not just the functions of keldo.h")
+  endif()
+
+elseif(STEP STREQUAL "subproject")
+  foreach(take add_subdirectory FetchContent)
+    set(work ${WORK}/${take})
+    file(REMOVE_RECURSE ${work})
+    run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/subproject -B ${work} ${configure_options}
+      -DCMAKE_BUILD_TYPE=Debug -DKELDO_SOURCE=${SOURCE} -DTAKE=${take})
+    run(${CMAKE_COMMAND} --build ${work} --config Debug --parallel 4)
+    file(GLOB built ${work}/round_trip ${work}/Debug/round_trip)
+    expect(0 "${round_trip_output}" ${built} ${examples}/example.elf ${examples}/example.decoded.elf)
+    file(STRINGS ${work}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
+    if(NOT build_type STREQUAL "CMAKE_BUILD_TYPE:STRING=Debug")
+      message(FATAL_ERROR "taken in with ${take}, KELDO changed the build type: ${build_type}")
+    endif()
+    run(${CMAKE_COMMAND} --install ${work} --prefix ${work}/stage --config Debug)
+    file(GLOB_RECURSE installed RELATIVE ${work}/stage ${work}/stage/*)
+    if(NOT installed STREQUAL "bin/round_trip")
+      message(FATAL_ERROR "taken in with ${take}, the install holds ${installed}, not just bin/round_trip")
+    endif()
+  endforeach()
+
+elseif(STEP STREQUAL "no_googletest")
+  file(REMOVE_RECURSE ${WORK})
+  foreach(attempt 1 2 3)
+    run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} ${configure_options} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -DKELDO_BUILD_TESTS=ON
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(status EQUAL 0 OR NOT errors MATCHES "GoogleTest was not found")
+    message(FATAL_ERROR "asked for without GoogleTest, the tests were not refused: ${errors}")
   endif()
 
 elseif(STEP STREQUAL "python")

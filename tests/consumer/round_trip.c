@@ -48,6 +48,10 @@ int main(int argc, char **argv)
     unsigned char *decoded = (unsigned char *)malloc(KELDO_DECODED_CAPACITY);
     unsigned char *packed = (unsigned char *)malloc(KELDO_PACKED_CAPACITY);
     int right = compressed != NULL && expected != NULL && decoded != NULL && packed != NULL;
+    /* The library it runs with is the release whose header it was built with. */
+    printf("keldo %s: %s\n", KELDO_VERSION_STRING,
+           keldo_version_number() == KELDO_VERSION_NUMBER ? "the library's release" : "another library");
+    right &= keldo_version_number() == KELDO_VERSION_NUMBER;
     if (!right) {
         fputs("round_trip: cannot read the files\n", stderr);
     } else {
