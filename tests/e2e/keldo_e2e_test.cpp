@@ -228,5 +228,83 @@ TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
 }
 
+// A run whose report reached no one has failed, though its file stands: standard output full, or
+// closed (when no file the tool opens may take its place).
+TEST(KeldoFiles, AStandardOutputThatCannotBeWrittenIsAFailure)
+{
+    if (testing::tools.crlf_lines) {
+        GTEST_SKIP() << "needs a POSIX shell around the tool: not under Wine";
+    }
+    for (const std::string redirection : {">/dev/full", ">&-"}) {
+        testing::TemporaryFolder folder;
+        write_file(folder / "in.elf", compressed_file(shortest_stream()));
+        std::vector<std::string> command{"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection};
+        command.insert(command.end(), testing::tools.keldo.begin(), testing::tools.keldo.end());
+        command.insert(command.end(), {folder / "in.elf", folder / "out.elf"});
+        const auto outcome = testing::run_program(command, {});
+        EXPECT_EQ(outcome.standard_error, "") << redirection;
+        EXPECT_EQ(outcome.exit_status, 1) << redirection;
+        EXPECT_EQ(read_file(folder / "out.elf"), shortest_decoded()) << redirection;
+        EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"in.elf", "out.elf"})) << redirection;
+    }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELDO_UNDER_ADDRESS_SANITIZER
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define KELDO_UNDER_ADDRESS_SANITIZER
+#endif
+
+// Through the limits on its address space at which a tool just starts, every run of either tool
+// either works or says "Memory error" after its banner and nothing else; below them the system
+// cannot load it at all (exit status 127, its loader's words on standard error).
+TEST(KeldoMemory, AtTheEdgeOfStartingEveryRunWorksOrSaysMemoryError)
+{
+#ifdef KELDO_UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "needs the tool's own address space: not under AddressSanitizer";
+#endif
+    if (testing::tools.crlf_lines) {
+        GTEST_SKIP() << "needs the tool's own address space: not under Wine";
+    }
+    testing::TemporaryFolder folder;
+    const Bytes decoded = testing::executable_like(20000, 4);
+    write_file(folder / "game.elf", compressed_file(compress_stream(decoded)));
+    write_file(folder / "decoded.elf", decoded);
+    const std::string pack_banner =
+        "\nKELDO-PACK - version " + std::string{VERSION} + "\nELF compressor for 'Quorvane - PSX'\n\n";
+    struct Tool {
+        std::vector<std::string> command;
+        std::string banner;
+        std::vector<std::string> arguments;
+    };
+    for (const Tool& tool :
+         {Tool{testing::tools.keldo, banner, {folder / "game.elf", folder / "out.elf"}},
+          Tool{testing::tools.keldo_pack, pack_banner, {folder / "game.elf", folder / "decoded.elf", folder / "out.elf"}}}) {
+        constexpr unsigned long step = 8 << 10;
+        constexpr unsigned long span_after_start = 768 << 10;
+        std::optional<unsigned long> started;
+        for (unsigned long limit = 1 << 20; limit <= (64UL << 20) && (!started || limit < *started + span_after_start);
+             limit += step) {
+            write_file(folder / "out.elf", old_output);
+            const auto outcome = testing::run_tool(tool.command, tool.arguments, {.memory_limit = limit});
+            const std::string at = tool.command.back() + " at " + std::to_string(limit >> 10) + " KiB";
+            constexpr int could_not_load = 127;
+            if (!started && outcome.exit_status == could_not_load && outcome.standard_output.empty()) {
+                continue;
+            }
+            started = started.value_or(limit);
+            EXPECT_EQ(outcome.standard_error, "") << at;
+            if (outcome.exit_status != 0) {
+                EXPECT_EQ(outcome.standard_output, tool.banner + "Memory error\n") << at;
+                EXPECT_EQ(outcome.exit_status, 1) << at;
+                EXPECT_EQ(read_file(folder / "out.elf"), old_output) << at;
+            }
+        }
+        EXPECT_TRUE(started) << tool.command.back() << " never started";
+    }
+}
+
 } // namespace
 } // namespace keldo
