@@ -1,4 +1,5 @@
-// Compress arbitrary data with the project's stream writer, expand it, and get the data back.
+// Compresses arbitrary data with the whole encoder (match finder, optimal parse, stream writer),
+// expands the stream, and demands the data back exactly.
 
 #include "compress_stream.hpp"
 #include "expand_stream.hpp"
