@@ -150,6 +150,12 @@ elseif(STEP STREQUAL "python")
   if(EXISTS ${WORK}/python/refused.elf)
     message(FATAL_ERROR "keldo_decode.py wrote a file for a compressed file it could not decode")
   endif()
+  # Without the library it says how to build it, and shows no traceback.
+  execute_process(COMMAND ${PYTHON} ${script} ${WORK}/python/missing.so ${examples}/example.elf ${WORK}/python/none.elf
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 1 OR NOT output STREQUAL "" OR NOT errors MATCHES "-DBUILD_SHARED_LIBS=ON" OR errors MATCHES "Traceback")
+    message(FATAL_ERROR "without its library keldo_decode.py exited with ${status} and said\n${output}${errors}")
+  endif()
 
 else()
   message(FATAL_ERROR "unknown step '${STEP}'")
