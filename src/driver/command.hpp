@@ -17,6 +17,10 @@ struct Command {
     void (*run)(std::span<const std::string> files);
 };
 
+// keldo and keldo-pack.
+extern const Command KELDO;
+extern const Command KELDO_PACK;
+
 // The process of one tool: the banner, the argument check (the usage text and exit status 1 for any
 // other count), the work, "Done". Returns the exit status: 0, or 1 when standard output could not
 // take everything written to it. Every allocation failure, before or after the banner, is "Memory error".
