@@ -1,0 +1,76 @@
+# Checks one manual page (cmake -DPAGE=... -P check_manual_page.cmake):
+#   - MAN (man-db) formats it without a warning, at its default width and at 80 columns;
+#   - it names VERSION, and PROGRAM's own banner and usage text stand in it as the program prints them;
+#   - every message the program can print stands in it: the file layer's (SOURCE/src/file_layer) and
+#     the message of each status that the STATUS_SOURCES (paths in SOURCE) return.
+# Formatted in UTF-8, as a terminal shows it, so that a character that would not print as the
+# program's ASCII one shows as a difference.
+if(NOT MAN)
+  message("man is not installed: the manual page ${PAGE} is not checked")
+  return()
+endif()
+
+function(format_page width out)
+  if(width)
+    set(columns MANWIDTH=${width})
+  else()
+    set(columns --unset=MANWIDTH)
+    set(width default)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${columns} ${MAN} --warnings -l ${PAGE}
+    RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "man --warnings -l ${PAGE} at width ${width} exited with ${status} and said:\n${warnings}")
+  endif()
+  # Lines and columns are the formatter's choice; the words and their order are the page's.
+  string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+format_page("" default_text)
+format_page(80 page_text)
+
+function(expect_in_page text what)
+  string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
+  string(STRIP "${text}" text)
+  string(FIND "${page_text}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${PAGE} lacks ${what}: \"${text}\"")
+  endif()
+endfunction()
+
+file(STRINGS ${PAGE} title REGEX "^\\.TH ")
+if(NOT title MATCHES "\"KELDO ${VERSION}\"")
+  message(FATAL_ERROR "${PAGE} is not the manual page of version ${VERSION}: ${title}")
+endif()
+
+execute_process(COMMAND ${PROGRAM} OUTPUT_VARIABLE usage)
+string(REPLACE "\n" ";" usage_lines "${usage}")
+foreach(line IN LISTS usage_lines)
+  if(NOT line STREQUAL "")
+    expect_in_page("${line}" "a line of the banner or usage text")
+  endif()
+endforeach()
+
+file(GLOB file_layer_sources ${SOURCE}/src/file_layer/*.cpp)
+foreach(source IN LISTS file_layer_sources)
+  file(READ ${source} code)
+  string(REGEX MATCHALL "exit_with_message\\(\"[^\"]*\"" calls "${code}")
+  foreach(call IN LISTS calls)
+    string(REGEX REPLACE "^exit_with_message\\(\"(.*)\\\\n\"$" "\\1" message "${call}")
+    expect_in_page("${message}" "a message of the file layer")
+  endforeach()
+endforeach()
+
+file(READ ${SOURCE}/src/decoder/status.cpp status_code)
+foreach(source IN LISTS STATUS_SOURCES)
+  file(READ ${SOURCE}/${source} code)
+  string(REGEX MATCHALL "Status::[a-z_]+" statuses "${code}")
+  list(REMOVE_DUPLICATES statuses)
+  list(REMOVE_ITEM statuses Status::ok)
+  foreach(status IN LISTS statuses)
+    if(NOT status_code MATCHES "case ${status}:[ \n]*return \"([^\"]*)\"")
+      message(FATAL_ERROR "src/decoder/status.cpp gives ${status} no message")
+    endif()
+    expect_in_page("${CMAKE_MATCH_1}" "the message of ${status}")
+  endforeach()
+endforeach()
