@@ -13,12 +13,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KELDO_PACKAGE_MAINTAINER})
 
 # The synopsis, then the long text, which CPack indents, marking its empty lines as Debian wants.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "restore and repack the executable of the PlayStation game Quorvane")
+set(keldo_page_sentence "")
+if(KELDO_WEB_BUILD)
+  set(keldo_page_sentence "\nkeldo.html, in /usr/share/keldo, does both in a web browser, offline.")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
 keldo restores the executable of the US release of the PlayStation game
 Quorvane from the compressed form in which the game keeps it, byte for byte.
 keldo-pack packs a decoded executable, patched or not, back into the smallest
 stream that the format allows, and checks that it expands back exactly before
-it writes it.
+it writes it.${keldo_page_sentence}
 
 Both refuse damaged or hostile files with a message, and replace their output
 safely: whatever fails, the old file is intact or the new one complete.
