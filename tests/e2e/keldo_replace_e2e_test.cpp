@@ -74,7 +74,7 @@ enum class Medium {
 };
 
 // Less than any output the cases write.
-constexpr std::uintmax_t ROOM_LEFT = 64 * 1024;
+constexpr std::uintmax_t ROOM_LEFT = std::uintmax_t{64} * 1024;
 
 // A file system of the case's own in `at`, unmounted whatever happens.
 class MountedFileSystem {
@@ -411,12 +411,12 @@ TEST(KeldoReplace, ASignalAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse)
 }
 
 // A signal that falls while the new file is written: on the route of the named temporary (forced by
-// running without /proc, so that no file without a name can be linked), where every signal that ends
+// an empty /proc/self/fd, so that no file without a name can be linked), where every signal that ends
 // a process and can be caught must remove it, and for a link to a missing file on both routes. The
 // signal is sent soon after the first new name shows in the folder that the file goes to.
 struct StoppedWrite {
     std::string name;
-    bool without_proc;
+    bool without_descriptor_folder;
     bool dangling_link; // new_name is link.elf, a link to real/target.elf, which is missing
     std::vector<int> signals;
 };
@@ -431,8 +431,8 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX signals";
     }
-    if (c.without_proc && !testing::running_as_root()) {
-        GTEST_SKIP() << "needs root to run keldo without /proc";
+    if (c.without_descriptor_folder && !testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to run keldo with an empty /proc/self/fd";
     }
     testing::TemporaryFolder folder;
     write_file(folder / "game.elf", largest_output_file());
@@ -442,10 +442,10 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     }
     const std::string target = folder / (c.dangling_link ? "link.elf" : "out.elf");
     const fs::path written = c.dangling_link ? folder.path / "real/target.elf" : folder.path / "out.elf";
-    testing::RunOptions options{.without_proc = c.without_proc};
+    testing::RunOptions options{.without_descriptor_folder = c.without_descriptor_folder};
     const auto first = testing::run_tool(testing::tools.keldo, {folder / "game.elf", target}, options);
-    if (c.without_proc && first.exit_status == 126) {
-        GTEST_SKIP() << "cannot mount an empty file system over /proc in a mount namespace";
+    if (c.without_descriptor_folder && first.exit_status == 126) {
+        GTEST_SKIP() << "cannot mount an empty file system over /proc/self/fd in a mount namespace";
     }
     ASSERT_EQ(first.exit_status, 0);
     const Bytes new_output = read_file(written);
@@ -486,7 +486,7 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
         }
         // The named temporary is written for milliseconds after it shows; a file that shows only when
         // complete may be done before the signal comes.
-        if (c.without_proc) {
+        if (c.without_descriptor_folder) {
             EXPECT_GT(stopped, 0) << "signal " << signal_number << " never arrived while keldo wrote";
         }
     }

@@ -24,9 +24,9 @@ struct RunOptions {
     std::optional<unsigned long> memory_limit{};
     // Run as the unprivileged user nobody (65534) when the tests run as root, so that permissions count.
     bool unprivileged = false;
-    // Run without /proc (an empty file system mounted over it in a mount namespace of the program's
-    // own; needs root), as on a system that has none.
-    bool without_proc = false;
+    // Run with an empty /proc/self/fd (a file system mounted over it in a mount namespace of the
+    // program's own; needs root), as on a system without /proc: no open file can be named through it.
+    bool without_descriptor_folder = false;
     // Send `number` to the program `after` it starts (if it is still running then), or, where
     // `after_a_new_name_in` is set, `after` the first name appears in that folder that was not there
     // when the program started (and not at all if none does while it runs).

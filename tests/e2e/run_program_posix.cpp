@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <iterator>
 
 #include <thread>
@@ -62,11 +63,13 @@ bool wait_for_a_new_name(const std::string& folder, const std::vector<std::strin
     return true;
 }
 
-// Child side: a mount namespace of its own, in which /proc is an empty file system.
-bool hide_proc()
+// Child side: a mount namespace of its own, in which the program's /proc/self/fd (the program keeps
+// this process's id) is an empty file system. The rest of /proc stays, for a sanitized build's sake.
+bool hide_descriptor_folder()
 {
+    const std::string folder = "/proc/" + std::to_string(getpid()) + "/fd";
     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("keldo-no-proc", "/proc", "tmpfs", 0, "size=4k") == 0;
+           mount("keldo-no-fd", folder.c_str(), "tmpfs", 0, "size=4k") == 0;
 }
 
 } // namespace
@@ -104,7 +107,7 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
         if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) {
             _exit(126);
         }
-        if (options.without_proc && !hide_proc()) {
+        if (options.without_descriptor_folder && !hide_descriptor_folder()) {
             _exit(126);
         }
         if (options.file_size_limit) {
