@@ -151,6 +151,15 @@ TEST_F(FileLayer, WritesStraightToADevice)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
+// A device with no room refuses the bytes when they are flushed, which for a short output is only at
+// the close: a write error all the same.
+TEST_F(FileLayer, ADeviceWithNoRoomIsAWriteErrorWhateverTheOutputsLength)
+{
+    for (const std::size_t size : {std::size_t{100}, std::size_t{300000}}) {
+        EXPECT_EQ(fatal_output([&] { write_output_file("/dev/full", Bytes(size, 1)); }), "File write error\n") << size;
+    }
+}
+
 TEST_F(FileLayer, ReportsAnOutputThatCannotBeCreated)
 {
     EXPECT_EQ(fatal_output([&] { write_output_file((folder / "no/such/folder.elf").c_str(), Bytes{1}); }),

@@ -10,6 +10,10 @@
 #include <span>
 #include <string>
 
+#if !defined(_WIN32)
+#include "descriptor.hpp"
+#endif
+
 namespace keldo::file_system {
 
 struct CloseFile {
@@ -28,15 +32,22 @@ FileHandle open_binary(const std::string& path, const char* mode);
 std::int64_t open_file_length(std::FILE* file);
 
 // What the name to write stands for, symbolic links resolved (so that a link survives and the file
-// it names is replaced).
+// it names is replaced, or created where a link names a missing file).
 struct OutputTarget {
     enum class Kind {
         missing, // no file yet: it is created
         regular, // an existing regular file that we may write
-        other,   // a device, a FIFO, a link to nothing, a file we may not write: left to a plain open
+        other,   // a device, a FIFO, a loop of links, a file we may not write: left to a plain open
     };
     Kind kind;
+    // `other`: the name as given. On Windows, `missing` and `regular`: the full path of the file.
     std::string path;
+#if !defined(_WIN32)
+    // `missing` and `regular`: the folder that holds the file, or will, and the file's name in it. All
+    // work is done relative to the folder, so that no path longer than the one given is ever needed.
+    Descriptor folder{};
+    std::string name{};
+#endif
 };
 
 OutputTarget output_target(const std::string& new_name);
@@ -47,12 +58,14 @@ enum class WriteOutcome { done, refused, cannot_create, write_failed, close_fail
 // with the old file's permission bits (setuid and setgid cleared) and, where allowed, its owner and
 // group; then moves it over `target` in one step and flushes the folder. On any failure, or if the
 // process is stopped by a signal, `target` is as it was and no temporary file is left. `refused`: the
-// folder takes no new file or refuses the move, and nothing was changed.
+// folder refuses the new file or the move for want of permission, and nothing was changed; every other
+// failure is final (a full disk is `write_failed`, a name that cannot exist `cannot_create`).
 WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes);
 
-// Overwrites the existing regular file at `path` in place, for folders where a replace is refused.
-// The new length is reserved before the first byte changes, so a full disk or a size limit leaves
-// the old bytes as they were (`write_failed`); only a failure the system did not foresee can come later.
-WriteOutcome overwrite_in_place(const std::string& path, std::span<const std::uint8_t> bytes);
+// Overwrites the existing regular file `target` in place, for folders where a replace is refused.
+// A file-size limit and the room are checked before the first byte changes, so a full disk or a
+// limit leaves the old bytes and length as they were (`write_failed`); only a failure the system did
+// not foresee can come later.
+WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std::uint8_t> bytes);
 
 } // namespace keldo::file_system

@@ -1,11 +1,58 @@
 #include "file_system.hpp"
 
-#include <cstdlib>
+#include <cerrno>
+#include <climits>
+#include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace keldo::file_system {
+namespace {
+
+// As many links as Linux follows in one path: a chain the system resolves never needs more.
+constexpr int LINK_HOPS_MAX = 40;
+
+// The folder part of `path` (up to and with its last '/', empty for none) and the name after it.
+std::pair<std::string, std::string> split_path(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {{}, path};
+    }
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// A descriptor for a folder, good for the *at calls; it needs no read permission where the system has O_PATH.
+Descriptor open_folder(int at, const std::string& folder)
+{
+#if defined(O_PATH)
+    constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    return Descriptor{openat(at, folder.empty() ? "." : folder.c_str(), flags)};
+}
+
+// The text of the link `name` in `folder`, or empty if it cannot be read.
+std::string link_text(int folder, const std::string& name)
+{
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = readlinkat(folder, name.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) {
+        return {};
+    }
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+bool names_a_file(const std::string& name)
+{
+    return !name.empty() && name != "." && name != "..";
+}
+
+} // namespace
 
 bool close_checked(FileHandle file)
 {
@@ -35,19 +82,41 @@ std::int64_t open_file_length(std::FILE* file)
 OutputTarget output_target(const std::string& new_name)
 {
     using Kind = OutputTarget::Kind;
-    struct stat status {};
-    if (stat(new_name.c_str(), &status) == 0) {
-        // A file we may not write is left to a plain open, which refuses it as it always has (a
-        // replace would otherwise put a new file where the old one was read-only).
-        if (!S_ISREG(status.st_mode) || access(new_name.c_str(), W_OK) != 0) {
-            return {Kind::other, new_name};
-        }
-        const std::unique_ptr<char, decltype(&std::free)> resolved{realpath(new_name.c_str(), nullptr), &std::free};
-        return resolved ? OutputTarget{Kind::regular, resolved.get()} : OutputTarget{Kind::other, new_name};
+    // The system follows the links first, with its own protections (a link in another user's sticky
+    // folder, say): only a name it resolves to a file we may write, or to nothing at all, is ours to
+    // replace or create. Anything else is left to a plain open, which refuses it as it always has (a
+    // replace would otherwise put a new file where the old one was read-only).
+    struct stat named {};
+    const bool exists = stat(new_name.c_str(), &named) == 0;
+    if (exists ? !S_ISREG(named.st_mode) || access(new_name.c_str(), W_OK) != 0 : errno != ENOENT) {
+        return {Kind::other, new_name};
     }
-    // A link to a missing file: writing through it creates that file, as a plain open would.
-    const bool dangling_link = lstat(new_name.c_str(), &status) == 0;
-    return {dangling_link ? Kind::other : Kind::missing, new_name};
+    // Then the same walk by hand, one link at a time, to the folder where the file is or is to be,
+    // so that a link stays a link and the new file goes where the link points.
+    auto [folder_part, name] = split_path(new_name);
+    Descriptor folder = open_folder(AT_FDCWD, folder_part);
+    for (int hop = 0; folder && names_a_file(name) && hop <= LINK_HOPS_MAX; ++hop) {
+        struct stat status {};
+        if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT && !exists) {
+                return {Kind::missing, new_name, std::move(folder), std::move(name)};
+            }
+            break;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            if (exists && status.st_dev == named.st_dev && status.st_ino == named.st_ino) {
+                return {Kind::regular, new_name, std::move(folder), std::move(name)};
+            }
+            break;
+        }
+        auto [link_folder, link_name] = split_path(link_text(folder.get(), name));
+        if (!link_folder.empty()) {
+            folder = open_folder(folder.get(), link_folder);
+        }
+        name = std::move(link_name);
+    }
+    // Changed while we looked, or a link we cannot follow: the plain open answers it.
+    return {Kind::other, new_name};
 }
 
 } // namespace keldo::file_system

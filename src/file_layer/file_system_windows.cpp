@@ -7,6 +7,52 @@
 #include <windows.h>
 
 namespace keldo::file_system {
+namespace {
+
+// The full path that the system makes of `name` (empty if it cannot): its own rules applied, so that
+// the long form below names the same file as `name` itself.
+std::wstring full_path(const std::wstring& name)
+{
+    if (name.empty()) {
+        return {};
+    }
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size()) {
+        return {};
+    }
+    full.resize(length);
+    return full;
+}
+
+// The form of a full path that the wide functions take at any length up to the system's 32,767
+// characters, not only MAX_PATH: behind "\\?\", or "\\?\UNC\" for a share. A device ("\\.\NUL")
+// and a path already in that form stay as they are.
+std::wstring long_form(const std::wstring& full)
+{
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) {
+        return full;
+    }
+    if (full.starts_with(L"\\\\")) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+// A name to open: as given where the plain functions take it, so that it names what it always named;
+// in the long form where its full path is too long for them.
+std::wstring name_to_open(const std::string& path)
+{
+    const std::wstring name = wide(path);
+    const std::wstring full = full_path(name);
+    return full.size() < MAX_PATH ? name : long_form(full);
+}
+
+} // namespace
 
 bool close_checked(FileHandle file)
 {
@@ -15,7 +61,7 @@ bool close_checked(FileHandle file)
 
 FileHandle open_binary(const std::string& path, const char* mode)
 {
-    const std::wstring name = wide(path);
+    const std::wstring name = name_to_open(path);
     return FileHandle{name.empty() ? nullptr : _wfopen(name.c_str(), wide(mode).c_str())};
 }
 
@@ -27,11 +73,16 @@ std::int64_t open_file_length(std::FILE* file)
 OutputTarget output_target(const std::string& new_name)
 {
     using Kind = OutputTarget::Kind;
-    const std::wstring name = wide(new_name);
-    const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::wstring full = full_path(wide(new_name));
+    if (full.empty()) {
+        return {Kind::other, new_name};
+    }
+    // The long form throughout, so that the temporary beside the file, a few characters longer, is
+    // never too long a path where the file's own is not.
+    const HANDLE handle = CreateFileW(long_form(full).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return {Kind::missing, new_name};
+        return {Kind::missing, utf8(long_form(full))};
     }
     BY_HANDLE_FILE_INFORMATION information{};
     const bool regular = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&

@@ -119,6 +119,40 @@ bool set_length(HANDLE file, std::size_t size)
     return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && SetEndOfFile(file);
 }
 
+// Why a new file could not be made in the folder. Only access denied leaves the overwrite in place as
+// the one way; a full disk, or a name that cannot exist, is final, and the old file stays as it is.
+WriteOutcome outcome_of_making(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return WriteOutcome::refused;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return WriteOutcome::write_failed;
+    default:
+        return WriteOutcome::cannot_create;
+    }
+}
+
+// Room for `size` bytes before the first old byte changes: the file's allocation raised without a
+// change of length, or, where the file system does not take that, the file extended. A refusal ends
+// with the file at its old length, and so its old room.
+bool reserve(HANDLE file, ULONGLONG old_length, std::size_t size)
+{
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(std::max<ULONGLONG>(old_length, size));
+    if (SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation)) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    const bool reserved = error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL &&
+                          (size <= old_length || set_length(file, size));
+    if (!reserved) {
+        set_length(file, static_cast<std::size_t>(old_length));
+    }
+    return reserved;
+}
+
 } // namespace
 
 WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes)
@@ -129,17 +163,17 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
     Handle file{INVALID_HANDLE_VALUE};
     for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
         temporary = temporary_path(place, attempt);
-        arm(temporary);
         file = Handle{CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr)};
-        if (!file && GetLastError() != ERROR_FILE_EXISTS) {
-            armed = 0;
-            return WriteOutcome::refused;
+        // Watched once made, never before: a name that turned out to be taken belongs to someone else.
+        if (file) {
+            arm(temporary);
+        } else if (const DWORD error = GetLastError(); error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            return outcome_of_making(error);
         }
     }
     if (!file) {
-        armed = 0;
-        return WriteOutcome::refused;
+        return WriteOutcome::cannot_create;
     }
     const auto fail = [&](WriteOutcome outcome) {
         DeleteFileW(temporary.c_str());
@@ -166,17 +200,16 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
     return WriteOutcome::done;
 }
 
-WriteOutcome overwrite_in_place(const std::string& path, std::span<const std::uint8_t> bytes)
+WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std::uint8_t> bytes)
 {
-    Handle file{CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    Handle file{CreateFileW(wide(target.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (!file) {
         return WriteOutcome::cannot_create;
     }
-    // Extending the file first makes the system allocate the room before the first old byte changes.
-    LARGE_INTEGER old_size{};
-    if (!GetFileSizeEx(file.get(), &old_size) ||
-        (static_cast<ULONGLONG>(old_size.QuadPart) < bytes.size() && !set_length(file.get(), bytes.size()))) {
+    LARGE_INTEGER old_length{};
+    if (!GetFileSizeEx(file.get(), &old_length) ||
+        !reserve(file.get(), static_cast<ULONGLONG>(old_length.QuadPart), bytes.size())) {
         return WriteOutcome::write_failed;
     }
     if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) || !write_all(file.get(), bytes) ||

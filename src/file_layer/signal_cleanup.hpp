@@ -6,13 +6,17 @@
 
 namespace keldo::file_system {
 
-// While armed, SIGINT, SIGTERM, SIGHUP and SIGXFSZ first remove the file at `path` (a temporary of
-// ours), then end the process as the signal would have. Signals that the process ignores stay ignored.
-void arm_signal_cleanup(const std::string& path);
+// While armed, every signal that ends a process by default and can be caught (SIGHUP, SIGINT,
+// SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ)
+// first removes the file `name` in the open folder `folder` (a temporary of ours), then ends the
+// process as the signal would have. Signals that the process ignores stay ignored. `folder` must stay
+// open while armed.
+void arm_signal_cleanup(int folder, const std::string& name);
 void disarm_signal_cleanup();
 
 // While alive, those signals wait, so that a file made and then armed for in its lifetime is never
-// caught in between (a signal then would leave it behind).
+// caught in between (a signal then would leave it behind), and so that a write that cannot be undone
+// is not cut short by them.
 class HeldSignals {
 public:
     HeldSignals() noexcept;

@@ -5,19 +5,42 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::array CLEANUP_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
-std::array<char, PATH_MAX> armed_path{};
+// The signals whose default action ends the process and which a handler may catch, as a sorting tool
+// removes its temporaries for.
+constexpr std::array CLEANUP_SIGNALS{
+    SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+    SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
+};
+std::array<char, PATH_MAX> armed_name{};
+volatile std::sig_atomic_t armed_folder = -1;
 volatile std::sig_atomic_t armed = 0;
 
-// Only async-signal-safe calls: unlink, then the signal again with its default action restored.
+sigset_t cleanup_signals_but(int left_out)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal_number : CLEANUP_SIGNALS) {
+        if (signal_number != left_out) {
+            sigaddset(&set, signal_number);
+        }
+    }
+    return set;
+}
+
+// Only async-signal-safe calls: unlinkat, then the signal again with its default action restored.
+// The other signals of the list wait meanwhile, so the removal runs once.
 extern "C" void remove_temporary_and_end(int signal_number)
 {
     if (armed != 0) {
-        unlink(armed_path.data());
+        unlinkat(armed_folder, armed_name.data(), 0);
     }
     std::raise(signal_number);
 }
@@ -36,7 +59,7 @@ void install_handlers_once()
         }
         struct sigaction action {};
         action.sa_handler = remove_temporary_and_end;
-        sigemptyset(&action.sa_mask);
+        action.sa_mask = cleanup_signals_but(signal_number);
         action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
         sigaction(signal_number, &action, nullptr);
     }
@@ -46,14 +69,15 @@ void install_handlers_once()
 
 namespace keldo::file_system {
 
-void arm_signal_cleanup(const std::string& path)
+void arm_signal_cleanup(int folder, const std::string& name)
 {
     install_handlers_once();
     armed = 0;
-    if (path.size() >= armed_path.size()) {
+    if (name.size() >= armed_name.size()) {
         return;
     }
-    std::memcpy(armed_path.data(), path.c_str(), path.size() + 1);
+    std::memcpy(armed_name.data(), name.c_str(), name.size() + 1);
+    armed_folder = folder;
     armed = 1;
 }
 
@@ -64,11 +88,7 @@ void disarm_signal_cleanup()
 
 HeldSignals::HeldSignals() noexcept
 {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal_number : CLEANUP_SIGNALS) {
-        sigaddset(&held, signal_number);
-    }
+    const sigset_t held = cleanup_signals_but(0);
     sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 

@@ -17,7 +17,9 @@ WriteOutcome write_stream(const std::string& path, std::span<const std::uint8_t>
     if (!file) {
         return WriteOutcome::cannot_create;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    // A device that takes no bytes (/dev/full) may say so only when the buffer is flushed: that is a
+    // write error too; a close that fails after every byte was taken is another matter.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0) {
         return WriteOutcome::write_failed;
     }
     return file_system::close_checked(std::move(file)) ? WriteOutcome::done : WriteOutcome::close_failed;
@@ -35,7 +37,7 @@ WriteOutcome write_to(const file_system::OutputTarget& target, std::span<const s
     }
     // The folder takes no new file, or refuses the replace (a sticky folder, say): writing in place
     // is then the only way, and still what the user asked for.
-    return target.kind == Kind::regular ? file_system::overwrite_in_place(target.path, bytes)
+    return target.kind == Kind::regular ? file_system::overwrite_in_place(target, bytes)
                                         : WriteOutcome::cannot_create;
 }
 

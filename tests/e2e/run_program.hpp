@@ -16,16 +16,24 @@ struct RunOutcome {
 
 struct RunOptions {
     std::string working_folder{};
-    // Largest file the program may write, in bytes; the signal for crossing it is ignored, so the write fails.
+    // Largest file the program may write, in bytes; the signal for crossing it is ignored, so the write
+    // fails, unless `file_size_signal_kept`, when crossing it ends the program.
     std::optional<unsigned long> file_size_limit{};
+    bool file_size_signal_kept = false;
     // Largest address space the program may use, in bytes.
     std::optional<unsigned long> memory_limit{};
     // Run as the unprivileged user nobody (65534) when the tests run as root, so that permissions count.
     bool unprivileged = false;
-    // Send `number` to the program `after` it starts (if it is still running then).
+    // Run with an empty /proc/self/fd (a file system mounted over it in a mount namespace of the
+    // program's own; needs root), as on a system without /proc: no open file can be named through it.
+    bool without_descriptor_folder = false;
+    // Send `number` to the program `after` it starts (if it is still running then), or, where
+    // `after_a_new_name_in` is set, `after` the first name appears in that folder that was not there
+    // when the program started (and not at all if none does while it runs).
     struct Signal {
         int number;
         std::chrono::microseconds after;
+        std::string after_a_new_name_in{};
     };
     std::optional<Signal> signal{};
 };

@@ -1,15 +1,20 @@
 #include "run_program.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <iterator>
 
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +34,42 @@ bool set_limit(int resource, unsigned long bytes)
 {
     const rlimit limit{bytes, bytes};
     return setrlimit(resource, &limit) == 0;
+}
+
+std::vector<std::string> listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* folder_stream = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(folder_stream)) {
+            names.emplace_back(entry->d_name);
+        }
+        closedir(folder_stream);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Waits until a name is in `folder` that is not in `before`, or the child has ended (then false, and
+// the child is left for waitpid).
+bool wait_for_a_new_name(const std::string& folder, const std::vector<std::string>& before, pid_t child)
+{
+    while (listing(folder) == before) {
+        siginfo_t state{};
+        if (waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT) != 0 || state.si_pid != 0) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds{20});
+    }
+    return true;
+}
+
+// Child side: a mount namespace of its own, in which the program's /proc/self/fd (the program keeps
+// this process's id) is an empty file system. The rest of /proc stays, for a sanitized build's sake.
+bool hide_descriptor_folder()
+{
+    const std::string folder = "/proc/" + std::to_string(getpid()) + "/fd";
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("keldo-no-fd", folder.c_str(), "tmpfs", 0, "size=4k") == 0;
 }
 
 } // namespace
@@ -55,6 +96,8 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     }
     arguments.push_back(nullptr);
 
+    const std::vector<std::string> names_before =
+        options.signal ? listing(options.signal->after_a_new_name_in) : std::vector<std::string>{};
     const pid_t child = fork();
     if (child == 0) {
         const int nothing = open("/dev/null", O_RDONLY);
@@ -64,8 +107,11 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
         if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) {
             _exit(126);
         }
+        if (options.without_descriptor_folder && !hide_descriptor_folder()) {
+            _exit(126);
+        }
         if (options.file_size_limit) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, options.file_size_signal_kept ? SIG_DFL : SIG_IGN);
             if (!set_limit(RLIMIT_FSIZE, *options.file_size_limit)) {
                 _exit(126);
             }
@@ -82,7 +128,9 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     }
     close(out);
     close(err);
-    if (child > 0 && options.signal) {
+    if (child > 0 && options.signal &&
+        (options.signal->after_a_new_name_in.empty() ||
+         wait_for_a_new_name(options.signal->after_a_new_name_in, names_before, child))) {
         std::this_thread::sleep_for(options.signal->after);
         kill(child, options.signal->number);
     }
