@@ -84,8 +84,8 @@ OutputTarget output_target(const std::string& new_name)
     using Kind = OutputTarget::Kind;
     // The system follows the links first, with its own protections (a link in another user's sticky
     // folder, say): only a name it resolves to a file we may write, or to nothing at all, is ours to
-    // replace or create. Anything else is left to a plain open, which refuses it as it always has (a
-    // replace would otherwise put a new file where the old one was read-only).
+    // replace or create. Anything else is left to a plain open, which writes a device and refuses a
+    // file we may not write (a replace would put a new file where the old one was read-only).
     struct stat named {};
     const bool exists = stat(new_name.c_str(), &named) == 0;
     if (exists ? !S_ISREG(named.st_mode) || access(new_name.c_str(), W_OK) != 0 : errno != ENOENT) {

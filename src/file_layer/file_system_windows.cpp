@@ -95,7 +95,8 @@ OutputTarget output_target(const std::string& new_name)
         length = GetFinalPathNameByHandleW(handle, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
     }
     CloseHandle(handle);
-    // A read-only file or anything but a file on disk is left to a plain open, which answers it as it always has.
+    // A read-only file or anything but a file on disk is left to a plain open, which refuses the one
+    // and writes the other as it is.
     if (!regular || length == 0 || length >= final_path.size()) {
         return {Kind::other, new_name};
     }
