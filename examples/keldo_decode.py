@@ -26,7 +26,7 @@ def load_keldo(path=None):
         sys.exit(f"keldo_decode.py: cannot load {path}. Build the shared library first:\n"
                  "  cmake -S . -B build-shared -DBUILD_SHARED_LIBS=ON -DKELDO_BUILD_TESTS=OFF\n"
                  "  cmake --build build-shared --target keldo_library\n"
-                 "and name it: python3 examples/keldo_decode.py build-shared/libkeldo.so GAME.ELF decoded.elf")
+                 "and name it: python3 examples/keldo_decode.py build-shared/src/library/libkeldo.so GAME.ELF decoded.elf")
     keldo.keldo_decode.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t,
                                    ctypes.POINTER(ctypes.c_size_t)]
     keldo.keldo_decode.restype = ctypes.c_int

@@ -153,7 +153,9 @@ elseif(STEP STREQUAL "python")
   # Without the library it says how to build it, and shows no traceback.
   execute_process(COMMAND ${PYTHON} ${script} ${WORK}/python/missing.so ${examples}/example.elf ${WORK}/python/none.elf
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 1 OR NOT output STREQUAL "" OR NOT errors MATCHES "-DBUILD_SHARED_LIBS=ON" OR errors MATCHES "Traceback")
+  # It names the library where that build puts it.
+  if(NOT status EQUAL 1 OR NOT output STREQUAL "" OR NOT errors MATCHES "-DBUILD_SHARED_LIBS=ON"
+     OR NOT errors MATCHES "build-shared/src/library/${SHARED_LIBRARY}" OR errors MATCHES "Traceback")
     message(FATAL_ERROR "without its library keldo_decode.py exited with ${status} and said\n${output}${errors}")
   endif()
 
