@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """The page's pack beside keldo-pack's, on the same 16 MiB decoded executable, in one run.
 
-/usr/bin/python3 bench/page_bench.py --page build-web/keldo.html --keldo-pack build/keldo-pack
-                                     [--original examples/example.elf] [--runs 5]
-                                     [--chromium PATH] [--chromedriver PATH]
+/usr/bin/python3 bench/page_bench.py --page build-web/keldo.html [--page OTHER.html ...]
+                                     --keldo-pack build/keldo-pack [--original examples/example.elf]
+                                     [--runs 7] [--settle 1] [--chromium PATH] [--chromedriver PATH]
 
 The input is made here: snippets of the example's code between runs of zeros, 16 MiB in all, which
-packs to about 0.65 MB, within the game's 1 MiB. Native and page runs take turns, so that a busy
-machine slows both alike; each side's figure is its fastest run. The page's time runs from the
-choice of the decoded file (its change event) to the download link being offered, and so covers
-reading the files, the worker's pack and the answer's way back; keldo-pack's covers its whole run,
-reading and writing the files included. Needs Debian's chromium, chromium-driver and python3-selenium.
+packs to about 0.65 MB, within the game's 1 MiB. keldo-pack and each page given take turns, run
+after run, so that a busy machine slows them alike; each one's figure is its fastest run, and each
+page's is given as a ratio to keldo-pack's. The page's time runs from the choice of the decoded file
+(its change event) to the download link being offered, and so covers reading the files, the worker's
+pack and the answer's way back; keldo-pack's covers its whole run, reading and writing the files
+included. Each page is loaded afresh and left --settle seconds before the files are chosen, as a
+user takes a moment to choose them: time for its workers to start and make the core's code hot.
+Needs Debian's chromium, chromium-driver and python3-selenium.
 """
 
 import argparse
@@ -60,10 +63,10 @@ def native_seconds(keldo_pack, original, decoded, packed):
     return time.perf_counter() - started
 
 
-def page_seconds(driver, page, original, decoded):
+def page_seconds(driver, page, original, decoded, settle):
     """One pack in a freshly loaded page, timed inside the page from the choice to the offer."""
     driver.get(page.as_uri())
-    time.sleep(float(__import__('os').environ.get('SETTLE', '0')))
+    time.sleep(settle)
     driver.find_element(By.ID, 'pack-original').send_keys(str(original))
     driver.execute_script('''
         const link = document.getElementById('pack-download');
@@ -84,10 +87,11 @@ def page_seconds(driver, page, original, decoded):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n', 1)[0])
-    parser.add_argument('--page', type=Path, required=True)
+    parser.add_argument('--page', type=Path, action='append', required=True)
     parser.add_argument('--keldo-pack', type=Path, required=True)
     parser.add_argument('--original', type=Path, default=Path(__file__).resolve().parent.parent / 'examples' / 'example.elf')
-    parser.add_argument('--runs', type=int, default=5)
+    parser.add_argument('--runs', type=int, default=7)
+    parser.add_argument('--settle', type=float, default=1.0)
     parser.add_argument('--chromium', default=os.environ.get('KELDO_CHROMIUM') or shutil.which('chromium'))
     parser.add_argument('--chromedriver', default=os.environ.get('KELDO_CHROMEDRIVER') or shutil.which('chromedriver'))
     arguments = parser.parse_args()
@@ -99,17 +103,21 @@ def main():
                                               if (arguments.original.parent / 'example.decoded.elf').exists()
                                               else arguments.original.read_bytes()[4096:]))
         driver = browser(arguments.chromium, arguments.chromedriver, folder / 'profile')
+        original = arguments.original.resolve()
         try:
-            native, page = [], []
+            native, pages = [], {page: [] for page in arguments.page}
             for run in range(arguments.runs):
-                native.append(native_seconds(arguments.keldo_pack, arguments.original.resolve(), decoded,
-                                             folder / 'packed.elf'))
-                page.append(page_seconds(driver, arguments.page.resolve(), arguments.original.resolve(), decoded))
-                print(f'run {run + 1}: keldo-pack {native[-1]:.3f} s, page {page[-1]:.3f} s', flush=True)
+                native.append(native_seconds(arguments.keldo_pack, original, decoded, folder / 'packed.elf'))
+                line = f'run {run + 1}: keldo-pack {native[-1]:.3f} s'
+                for page, times in pages.items():
+                    times.append(page_seconds(driver, page.resolve(), original, decoded, arguments.settle))
+                    line += f', {page} {times[-1]:.3f} s'
+                print(line, flush=True)
         finally:
             driver.quit()
-    print(f'fastest: keldo-pack {min(native):.3f} s, page {min(page):.3f} s, '
-          f'page / keldo-pack = {min(page) / min(native):.2f}')
+    print(f'fastest: keldo-pack {min(native):.3f} s')
+    for page, times in pages.items():
+        print(f'fastest: {page} {min(times):.3f} s, {min(times) / min(native):.2f} times keldo-pack')
 
 
 if __name__ == '__main__':

@@ -348,7 +348,9 @@ class PackTest(PageTest):
         """The checks of pack() on the pack of `original` and `decoded` that the page is doing."""
         message = self.message('pack')
         self.assertEqual(message, tool_message(settings.keldo_pack, original, decoded, self.folder / 'tool.elf'))
+        link = self.driver.find_element(By.ID, 'pack-download').text
         name, packed = self.download('pack-download')
+        self.assertEqual(link, f'Download {name} ({len(packed)} bytes)', 'numbers as the tools write them')
         self.assertEqual(name, original.stem + '-new' + original.suffix)
         self.assertEqual(packed, (self.folder / 'tool.elf').read_bytes())
         restored = self.folder / 'restored.elf'
@@ -504,6 +506,25 @@ class PageFormTest(PageTest):
                  for field in ('decode-input', 'pack-original', 'pack-decoded')]
         self.assertTrue(all(names), names)
         self.assertEqual(len(set(names)), 3, names)
+
+    def test_no_card_has_an_empty_area_on_a_desktop(self):
+        """Before and after a pack, whichever card is the taller, each card's content reaches down to
+        its padding: the shorter one's fields take the room."""
+        for packed in (False, True):
+            if packed:
+                self.choose('pack-original', settings.examples / 'example.elf')
+                self.choose('pack-decoded', settings.examples / 'example.decoded.elf')
+                self.message('pack')
+            gaps = self.driver.execute_script('''
+                return [...document.querySelectorAll('main section')].map((card) => {
+                    const shown = [...card.children].filter((child) => child.getClientRects().length > 0);
+                    const bottom = Math.max(...shown.map((child) => child.getBoundingClientRect().bottom));
+                    const style = getComputedStyle(card);
+                    return card.getBoundingClientRect().bottom - parseFloat(style.paddingBottom)
+                        - parseFloat(style.borderBottomWidth) - bottom;
+                });
+            ''')
+            self.assertTrue(all(gap < 2 for gap in gaps), (packed, gaps))
 
     def test_a_phone_needs_no_sideways_scrolling(self):
         self.choose('pack-original', settings.examples / 'example.elf')
