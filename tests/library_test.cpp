@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace keldo {
 namespace {
@@ -166,6 +168,41 @@ TEST(Library, TellsItsVersionAsTheHeaderDoes)
     EXPECT_EQ(std::to_string(KELDO_VERSION_MAJOR) + "." + std::to_string(KELDO_VERSION_MINOR) + "." +
                   std::to_string(KELDO_VERSION_PATCH),
               KELDO_VERSION_STRING);
+}
+
+void note_permille(void* context, unsigned permille) { static_cast<std::vector<unsigned>*>(context)->push_back(permille); }
+
+TEST(Library, PackWithProgressTellsEachBlockParsedAndPacksTheSame)
+{
+    const std::size_t size = 300000; // nine whole blocks of 32768 bytes and part of a tenth
+    const Bytes data = executable_like(size, 2);
+    std::vector<unsigned> heard;
+    Bytes packed(KELDO_PACKED_CAPACITY);
+    std::size_t packed_size = 0;
+    ASSERT_EQ(keldo_pack_with_progress(game_file.data(), game_file.size(), data.data(), data.size(), packed.data(),
+                                       packed.size(), &packed_size, note_permille, &heard),
+              KELDO_OK);
+    packed.resize(packed_size);
+    EXPECT_EQ(packed, pack(game_file, data).bytes);
+    std::vector<unsigned> expected;
+    for (std::size_t parsed = 32768; parsed < size + 32768; parsed += 32768) {
+        expected.push_back(static_cast<unsigned>(std::min(parsed, size) * 1000 / size));
+    }
+    EXPECT_EQ(heard, expected);
+
+    // Refused before any parse: nothing to hear. Without a progress function it is keldo_pack.
+    heard.clear();
+    const Bytes not_decoded(100, 0x50);
+    EXPECT_EQ(keldo_pack_with_progress(game_file.data(), game_file.size(), not_decoded.data(), not_decoded.size(),
+                                       packed.data(), KELDO_PACKED_CAPACITY, &packed_size, note_permille, &heard),
+              KELDO_NOT_DECODED_ELF);
+    EXPECT_TRUE(heard.empty());
+    Bytes quiet(KELDO_PACKED_CAPACITY);
+    ASSERT_EQ(keldo_pack_with_progress(game_file.data(), game_file.size(), game.data(), game.size(), quiet.data(),
+                                       quiet.size(), &packed_size, nullptr, nullptr),
+              KELDO_OK);
+    quiet.resize(packed_size);
+    EXPECT_EQ(quiet, pack(game_file, game).bytes);
 }
 
 TEST(Library, CallsFromSeveralThreadsAtOnceAgree)

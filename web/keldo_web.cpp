@@ -1,12 +1,48 @@
-// What the page's worker needs beside keldo.h's functions: the header's macros, and the tools' own
-// texts for what the page reports itself (a file it could not read, a pack that succeeded).
+// What the page's worker needs beside keldo.h's functions: the header's macros, the tools' own texts
+// for what the page reports itself (a file it could not read, a pack that succeeded), which of a job's
+// files a refusal is about, and the progress of a pack.
 
+#include "decode_file.hpp"
+#include "format.hpp"
 #include "keldo/keldo.h"
+#include "pack_file.hpp"
 #include "status.hpp"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The worker's onProgress, with the percentage of the decoded file parsed.
+EM_JS(void, tell_progress, (unsigned percent), { Module["onProgress"](percent); })
+
+// Only a change of the percentage is told: one message to the page per step, at most a hundred.
+void tell_percent(void* context, unsigned permille)
+{
+    unsigned& told = *static_cast<unsigned*>(context);
+    if (const unsigned percent = permille / 10; percent != told) {
+        told = percent;
+        tell_progress(percent);
+    }
+}
+
+// The files of a job, as the page numbers them: the one file of a restore, or a pack's original and
+// decoded file; neither for a status that is about no file.
+constexpr int FIRST_FILE = 0;
+constexpr int SECOND_FILE = 1;
+constexpr int NO_FILE = -1;
+
+constexpr std::string_view DECODED_SIGNATURE = "PS-X EXE";
+constexpr std::size_t WARM_UP_SIZE = std::size_t{1} << 18;
+
+} // namespace
 
 extern "C" {
 
@@ -37,6 +73,112 @@ EMSCRIPTEN_KEEPALIVE const char* keldo_web_pack_report(size_t decoded_size, size
     static std::string report;
     report = keldo::pack_report(decoded_size, packed_size, original_size);
     return report.c_str();
+}
+
+// keldo_decode, and in *at_fault whether its status is about the file (0) or not (-1).
+EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_decode(const unsigned char* file, size_t file_size, unsigned char* decoded,
+                                                   size_t decoded_capacity, size_t* decoded_size, int* at_fault)
+{
+    const keldo_status status = keldo_decode(file, file_size, decoded, decoded_capacity, decoded_size);
+    const bool about_the_file = status != KELDO_OK && status != KELDO_MEMORY_ERROR && status != KELDO_INVALID_ARGUMENT;
+    *at_fault = about_the_file ? FIRST_FILE : NO_FILE;
+    return status;
+}
+
+// For a file that Restore refused: a line that tells the usual mistake, a decoded executable given in
+// place of the compressed one, when the file looks like one; an empty text otherwise.
+EMSCRIPTEN_KEEPALIVE const char* keldo_web_restore_hint(const unsigned char* file, size_t file_size)
+{
+    const bool decoded = file_size >= DECODED_SIGNATURE.size() &&
+                         std::equal(DECODED_SIGNATURE.begin(), DECODED_SIGNATURE.end(), file);
+    return decoded ? "It begins with \"PS-X EXE\", so it looks decoded already: choose it in Pack, as the decoded "
+                     "executable."
+                   : "";
+}
+
+// keldo_pack_with_progress, telling the worker's onProgress the percentage parsed, and in *at_fault
+// which file a refusal is about: the original (0), the decoded file (1) or neither (-1).
+EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_pack(const unsigned char* original, size_t original_size,
+                                                 const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
+                                                 size_t packed_capacity, size_t* packed_size, int* at_fault)
+{
+    // keldo_pack checks the original whole before it looks at the decoded file, and only the header
+    // check of that whole check can call the original too small or too big: once the header passes,
+    // those two statuses are the decoded file's. The header check costs nothing, and the original is
+    // still expanded only once.
+    if (const keldo::Status header = keldo::check_file_header({original, original_size});
+        header != keldo::Status::ok) {
+        *packed_size = 0;
+        *at_fault = FIRST_FILE;
+        return static_cast<keldo_status>(header);
+    }
+    unsigned told = 0;
+    const keldo_status status = keldo_pack_with_progress(original, original_size, decoded, decoded_size, packed,
+                                                         packed_capacity, packed_size, tell_percent, &told);
+    switch (status) {
+    case KELDO_NOT_COMPRESSED_ELF:
+    case KELDO_COMPRESSED_TRUNCATED:
+    case KELDO_DECODED_TOO_BIG:
+    case KELDO_COMPRESSED_CORRUPT:
+        *at_fault = FIRST_FILE;
+        break;
+    case KELDO_FILE_TOO_SMALL:
+    case KELDO_FILE_TOO_BIG:
+    case KELDO_NOT_DECODED_ELF:
+    case KELDO_PACKED_TOO_BIG:
+        *at_fault = SECOND_FILE;
+        break;
+    default:
+        *at_fault = NO_FILE;
+        break;
+    }
+    return status;
+}
+
+// V8 first runs a WebAssembly function in quickly made baseline code, and only the calls made after
+// the function has proved hot run the optimised code: a call that is already running stays in the
+// baseline code to its end. A pack is one long call (the optimiser that builds the page inlines the
+// whole pack into it), so the first pack in a fresh worker would run some 2.5 times slower than the
+// next. The worker therefore packs and restores 256 KiB of executable-like data when it starts,
+// through the very functions the page calls, which makes them hot before the user's pack begins.
+EMSCRIPTEN_KEEPALIVE void keldo_web_warm_up()
+{
+    // Literals, short matches and long ones, as in code: a small generator's bytes, often copied from
+    // a little or a long way back.
+    std::vector<std::uint8_t> data(WARM_UP_SIZE);
+    std::uint32_t state = 1;
+    const auto next = [&state] {
+        state = state * 1664525U + 1013904223U;
+        return state >> 8;
+    };
+    std::copy(DECODED_SIGNATURE.begin(), DECODED_SIGNATURE.end(), data.begin());
+    for (std::size_t at = DECODED_SIGNATURE.size(); at < data.size();) {
+        const std::uint32_t choice = next();
+        if (choice % 4 == 0 || at < keldo::LONG_WINDOW) {
+            data[at++] = static_cast<std::uint8_t>(choice >> 8);
+            continue;
+        }
+        const std::size_t distance = choice % 8 < 4 ? 1 + (choice >> 4) % keldo::SHORT_WINDOW
+                                                    : 1 + (choice >> 4) % keldo::LONG_WINDOW;
+        const std::size_t length = std::min<std::size_t>(2 + (choice >> 20) % 40, data.size() - at);
+        for (std::size_t k = 0; k < length; ++k, ++at) {
+            data[at] = data[at - distance];
+        }
+    }
+    // An original to pack behind: its leading region, then the stream of the signature alone.
+    const std::array<std::uint8_t, keldo::STREAM_OFFSET> leading_region{};
+    std::vector<std::uint8_t> original(keldo::STREAM_OFFSET + 64);
+    const keldo::PackResult made = keldo::pack_behind(
+        leading_region, std::span{data}.first(keldo::SIGNATURE_LITERALS), original);
+    std::vector<std::uint8_t> packed(KELDO_PACKED_CAPACITY);
+    std::size_t packed_size = 0;
+    const auto ignore = [](void*, unsigned) {};
+    if (made.status == keldo::Status::ok &&
+        keldo_pack_with_progress(original.data(), made.size, data.data(), data.size(), packed.data(), packed.size(),
+                                 &packed_size, ignore, nullptr) == KELDO_OK) {
+        std::size_t decoded_size = 0;
+        keldo_decode(packed.data(), packed_size, data.data(), data.size(), &decoded_size);
+    }
 }
 
 } // extern "C"

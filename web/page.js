@@ -1,59 +1,141 @@
-// keldo.html: hands the chosen files to a worker that runs the core, shows its messages and offers
-// the file it makes. Everything stays in the browser.
+// keldo.html: hands the chosen files to workers that run the core, shows their messages and offers
+// the file they make. Everything stays in the browser.
 'use strict';
 
 const element = (id) => document.getElementById(id);
 
-// The worker's script is the text of a non-running script element, so the page stays one file.
-const source = new Blob([element('worker-source').textContent], { type: 'text/javascript' });
-const worker = new Worker(URL.createObjectURL(source));
-const waiting = new Map();
-let lastId = 0;
+// The workers' script is the text of a non-running script element, so the page stays one file.
+const workerSource = URL.createObjectURL(new Blob([element('worker-source').textContent], { type: 'text/javascript' }));
 
-function ask(job, files) {
-  return new Promise((resolve) => {
-    lastId += 1;
-    waiting.set(lastId, resolve);
-    worker.postMessage({ id: lastId, job, files });
-  });
-}
+// A job that ends sooner than this, in milliseconds, shows neither progress nor a Cancel button,
+// which would only flicker.
+const MOMENT = 300;
 
-worker.onmessage = ({ data }) => {
-  waiting.get(data.id)(data);
-  waiting.delete(data.id);
-};
-
-worker.onerror = (event) => {
-  event.preventDefault();
-  for (const resolve of waiting.values()) {
-    resolve({ message: `The page failed: ${event.message || 'its worker stopped'}` });
-  }
-  waiting.clear();
-};
-
-// One of the page's two tasks: its section, message area and download link, and the number of its
-// latest run, so that an answer overtaken by a newer choice of files is dropped.
+// One of the page's two tasks, with a worker of its own, so that a restore never waits for a pack:
+// its section and fields, and the places where it tells how a job went. A new job ends the one
+// running, since its result would be replaced anyway, by ending that job's worker.
 class Task {
-  constructor(name) {
+  constructor(name, fieldIds) {
     this.section = element(name);
+    this.fields = fieldIds.map(element);
     this.message = element(`${name}-message`);
+    this.error = element(`${name}-error`);
+    this.progress = element(`${name}-progress`);
+    this.cancelButton = element(`${name}-cancel`);
     this.download = element(`${name}-download`);
-    this.run = 0;
+    this.job = null;
+    this.worker = this.startWorker();
+    this.cancelButton.addEventListener('click', () => {
+      if (this.end()) {
+        this.message.textContent = 'Cancelled';
+        this.fields[0].focus();
+      }
+    });
   }
 
-  // Runs `job` on `files`; resolves to the worker's answer, or null if a newer run started meanwhile.
-  async start(job, files) {
-    this.run += 1;
-    const run = this.run;
+  startWorker() {
+    const worker = new Worker(workerSource);
+    worker.onmessage = ({ data }) => {
+      if (worker !== this.worker) {
+        return;
+      }
+      if (data.done) {
+        this.settle(data);
+      } else {
+        this.showProgress(data.progress);
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (worker === this.worker) {
+        this.replaceWorker();
+        this.settle({ message: `The page failed: ${event.message || 'its worker stopped'}`, fault: -1 });
+      }
+    };
+    return worker;
+  }
+
+  replaceWorker() {
+    this.worker.terminate();
+    this.worker = this.startWorker();
+  }
+
+  // Runs `job` on `files` after ending the job running, if any, and clearing what the last one
+  // showed; resolves to the worker's answer, or to null if the job is ended first.
+  run(job, files) {
+    this.end();
+    this.clear();
     this.section.setAttribute('aria-busy', 'true');
     this.message.textContent = 'Working…';
-    this.offer(null);
-    const answer = await ask(job, files);
-    if (run !== this.run) {
-      return null;
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        this.progress.hidden = false;
+        this.cancelButton.hidden = false;
+      }, MOMENT);
+      this.job = { resolve, timer };
+      this.worker.postMessage({ job, files });
+    });
+  }
+
+  // Ends the running job, if there is one, with its worker; true if there was one.
+  end() {
+    if (this.job === null) {
+      return false;
     }
+    this.replaceWorker();
+    this.settle(null);
+    return true;
+  }
+
+  settle(answer) {
+    if (this.job === null) {
+      return;
+    }
+    clearTimeout(this.job.timer);
+    const { resolve } = this.job;
+    this.job = null;
     this.section.removeAttribute('aria-busy');
-    return answer;
+    this.message.textContent = '';
+    this.progress.hidden = true;
+    this.cancelButton.hidden = true;
+    this.showProgress(null);
+    resolve(answer);
+  }
+
+  // `percent` of the work done, or null while that is not known.
+  showProgress(percent) {
+    if (percent === null) {
+      this.progress.removeAttribute('aria-valuenow');
+    } else {
+      this.progress.setAttribute('aria-valuenow', String(percent));
+    }
+    this.progress.firstElementChild.style.width = `${percent ?? 0}%`;
+  }
+
+  // Shows the tools' `message` for a refusal: with the field of the file it is about (`fault`, an
+  // index in the task's fields, or -1 for none), which is marked as wrong and described by it, and by
+  // the lines in `alsoDescribing`.
+  refuse(message, fault, alsoDescribing = []) {
+    const field = this.fields[fault];
+    const place = field ? element(`${field.id}-error`) : this.error;
+    place.textContent = message;
+    if (field) {
+      field.setAttribute('aria-invalid', 'true');
+      field.setAttribute('aria-describedby', [place, ...alsoDescribing].map((line) => line.id).join(' '));
+    }
+  }
+
+  // Removes every message, mark and offer of the last job.
+  clear() {
+    this.message.textContent = '';
+    this.message.classList.remove('warning');
+    this.error.textContent = '';
+    for (const field of this.fields) {
+      element(`${field.id}-error`).textContent = '';
+      field.removeAttribute('aria-invalid');
+      field.removeAttribute('aria-describedby');
+    }
+    this.offer(null);
   }
 
   // Shows the download link for `bytes` as `name`, or hides it when `bytes` is null.
@@ -66,7 +148,7 @@ class Task {
     if (bytes !== null) {
       this.download.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       this.download.download = name;
-      this.download.textContent = `Download ${name} (${bytes.length.toLocaleString('en')} bytes)`;
+      this.download.textContent = `Download ${name} (${bytes.length} bytes)`;
     }
   }
 }
@@ -78,54 +160,77 @@ function derivedName(name, suffix) {
   return match ? `${match[1]}${suffix}${match[2]}` : `${name}${suffix}.elf`;
 }
 
-const restore = new Task('decode');
-const packing = new Task('pack');
+const restore = new Task('decode', ['decode-input']);
+const packing = new Task('pack', ['pack-original', 'pack-decoded']);
+const hint = element('decode-hint');
 const sizes = element('pack-sizes');
 
-element('decode-input').addEventListener('change', async (event) => {
-  const [file] = event.target.files;
-  if (!file) {
-    return;
+// The files chosen in the task's fields, or null, after ending and clearing the last job, while one
+// of them is still to be chosen.
+function chosen(task) {
+  const files = task.fields.map((field) => field.files[0]);
+  if (files.some((file) => !file)) {
+    task.end();
+    task.clear();
+    return null;
   }
-  const answer = await restore.start('decode', [file]);
-  if (answer) {
-    restore.message.textContent = answer.message;
-    if (answer.bytes) {
-      restore.offer(answer.bytes, derivedName(file.name, '.decoded'));
-    }
-  }
-});
-
-// The new size against the original's, on one scale: the longer of the two fills the track.
-function showSizes(original, packed) {
-  const scale = Math.max(original, packed);
-  const percent = (size) => `${((100 * size) / scale).toFixed(2)}%`;
-  element('size-original').style.width = percent(original);
-  element('size-new').style.width = percent(packed);
-  sizes.classList.toggle('too-big', packed > original);
-  element('size-ratio').textContent = `${((100 * packed) / original).toFixed(1)}% of the original`;
-  sizes.hidden = false;
+  return files;
 }
 
-async function pack() {
-  const [original] = element('pack-original').files;
-  const [decoded] = element('pack-decoded').files;
-  if (!original || !decoded) {
+element('decode-input').addEventListener('change', async () => {
+  hint.hidden = true;
+  const files = chosen(restore);
+  if (!files) {
     return;
   }
-  sizes.hidden = true;
-  const answer = await packing.start('pack', [original, decoded]);
+  const answer = await restore.run('decode', files);
   if (!answer) {
     return;
   }
   if (!answer.bytes) {
-    packing.message.textContent = answer.message;
+    hint.textContent = answer.hint || '';
+    hint.hidden = !answer.hint;
+    restore.refuse(answer.message, answer.fault, answer.hint ? [hint] : []);
+    return;
+  }
+  restore.message.textContent = answer.message;
+  restore.offer(answer.bytes, derivedName(files[0].name, '.decoded'));
+});
+
+// The new size against the original's, on one scale where the longer of the two fills the track;
+// then the new size against the largest file the game takes, on a track that is that limit.
+function showSizes(original, packed, limit) {
+  const percent = (size, of) => `${((100 * size) / of).toFixed(1)}%`;
+  const scale = Math.max(original, packed);
+  element('size-original').style.width = percent(original, scale);
+  element('size-new').style.width = percent(packed, scale);
+  sizes.classList.toggle('too-big', packed > original);
+  element('size-ratio').textContent = `${percent(packed, original)} of the original`;
+  element('size-room').style.width = percent(packed, limit);
+  element('size-limit').textContent = `${percent(packed, limit)} of the game's limit of ${limit} bytes`;
+  sizes.hidden = false;
+}
+
+async function pack() {
+  sizes.hidden = true;
+  const files = chosen(packing);
+  if (!files) {
+    return;
+  }
+  const answer = await packing.run('pack', files);
+  if (!answer) {
+    return;
+  }
+  if (!answer.bytes) {
+    packing.refuse(answer.message, answer.fault);
     return;
   }
   const packed = answer.bytes.length;
+  // keldo-pack's lines as they are, shown as a warning when they hold its warning of a larger file.
   packing.message.textContent = answer.report + answer.message;
-  showSizes(answer.originalSize, packed);
-  packing.offer(answer.bytes, derivedName(original.name, '-new'));
+  packing.message.classList.toggle('warning', packed > answer.originalSize);
+  showSizes(answer.originalSize, packed, answer.limit);
+  packing.offer(answer.bytes, derivedName(files[0].name, '-new'));
 }
 
 element('pack-original').addEventListener('change', pack);

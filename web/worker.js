@@ -1,19 +1,38 @@
-// The page's worker: runs the core's keldo_decode and keldo_pack on the files the page posts to it.
-// Emscripten's glue comes before this script, in the same text: it defines createKeldo().
+// A worker of the page: runs the core's restore or pack on the files the page posts to it, one job at
+// a time; the page ends the worker to end a job. Emscripten's glue comes before this script, in the
+// same text: it defines createKeldo().
 'use strict';
 
-const loading = createKeldo();
+const loading = createKeldo({ onProgress: (percent) => self.postMessage({ progress: percent }) }).then((keldo) => {
+  keldo._keldo_web_warm_up();
+  return keldo;
+});
 
-// Reads at most `limit` bytes of `file`: one byte more than the core accepts is enough for it to
-// name the file too big, and a huge file is never read whole.
-async function readStart(file, limit) {
-  return new Uint8Array(await file.slice(0, limit).arrayBuffer());
+// The index in the job's files of the one that could not be read, on the error that says so.
+class Unreadable extends Error {
+  constructor(index) {
+    super('unreadable');
+    this.index = index;
+  }
 }
 
-// Copies `inputs` onto the core's heap beside an output block of `capacity` bytes and a size_t for
-// its length, calls `call(...input pointers, output, size pointer)`, and frees it all again.
-// Returns the status, and the output's bytes when it is KELDO_OK.
-function onHeap(keldo, inputs, capacity, call) {
+// Reads at most `limit` bytes of each file: one byte more than the core accepts is enough for it to
+// name the file too big, and a huge file is never read whole.
+async function readStarts(files, limits) {
+  return Promise.all(files.map(async (file, index) => {
+    try {
+      return new Uint8Array(await file.slice(0, limits[index]).arrayBuffer());
+    } catch (error) {
+      throw error instanceof DOMException ? new Unreadable(index) : error;
+    }
+  }));
+}
+
+// Copies `inputs` onto the core's heap beside an output block of `capacity` bytes, a size_t for its
+// length and an int for the file at fault, calls `call(...input pointers, output, size, fault)`, and
+// frees it all again. Returns the status and the file at fault, the output's bytes when the status is
+// KELDO_OK, and what `after(...input pointers)` gives while the inputs are still on the heap.
+function onHeap(keldo, inputs, capacity, call, after = () => ({})) {
   const blocks = [];
   const allocate = (size) => {
     const at = keldo._malloc(Math.max(size, 1));
@@ -30,58 +49,65 @@ function onHeap(keldo, inputs, capacity, call) {
     });
     const output = allocate(capacity);
     const size = allocate(4);
+    const fault = allocate(4);
     if (blocks.includes(0)) {
-      return { status: keldo._keldo_web_memory_error() };
+      return { status: keldo._keldo_web_memory_error(), fault: -1 };
     }
-    const status = call(...pointers, output, size);
-    if (status !== 0) {
-      return { status };
-    }
+    const status = call(...pointers, output, size, fault);
     // The heap may have grown during the call: its views are taken only now.
-    const length = keldo.HEAPU32[size >> 2];
-    return { status, bytes: keldo.HEAPU8.slice(output, output + length) };
+    const result = { status, fault: keldo.HEAP32[fault >> 2], ...after(...pointers) };
+    if (status === 0) {
+      result.bytes = keldo.HEAPU8.slice(output, output + keldo.HEAPU32[size >> 2]);
+    }
+    return result;
   } finally {
     blocks.forEach((at) => keldo._free(at));
   }
 }
 
-async function decode(keldo, [file]) {
+function decode(keldo, [input]) {
   const capacity = keldo._keldo_web_decoded_capacity();
-  const input = await readStart(file, keldo._keldo_web_packed_capacity() + 1);
-  return onHeap(keldo, [input], capacity, (inputAt, output, size) =>
-    keldo._keldo_decode(inputAt, input.length, output, capacity, size));
+  return onHeap(keldo, [input], capacity,
+    (inputAt, output, size, fault) => keldo._keldo_web_decode(inputAt, input.length, output, capacity, size, fault),
+    (inputAt) => ({ hint: keldo.UTF8ToString(keldo._keldo_web_restore_hint(inputAt, input.length)) }));
 }
 
-async function pack(keldo, [originalFile, decodedFile]) {
+function pack(keldo, [original, decoded]) {
   const capacity = keldo._keldo_web_packed_capacity();
-  const original = await readStart(originalFile, capacity + 1);
-  const decoded = await readStart(decodedFile, keldo._keldo_web_decoded_capacity() + 1);
-  const result = onHeap(keldo, [original, decoded], capacity, (originalAt, decodedAt, output, size) =>
-    keldo._keldo_pack(originalAt, original.length, decodedAt, decoded.length, output, capacity, size));
+  const result = onHeap(keldo, [original, decoded], capacity, (originalAt, decodedAt, output, size, fault) =>
+    keldo._keldo_web_pack(originalAt, original.length, decodedAt, decoded.length, output, capacity, size, fault));
   if (result.bytes) {
     result.report = keldo.UTF8ToString(keldo._keldo_web_pack_report(decoded.length, result.bytes.length,
       original.length));
   }
-  return { ...result, originalSize: original.length, decodedSize: decoded.length };
+  return { ...result, originalSize: original.length, limit: capacity };
 }
 
-const jobs = { decode, pack };
+const jobs = {
+  decode: { run: decode, limits: (keldo) => [keldo._keldo_web_packed_capacity() + 1] },
+  pack: {
+    run: pack,
+    limits: (keldo) => [keldo._keldo_web_packed_capacity() + 1, keldo._keldo_web_decoded_capacity() + 1],
+  },
+};
 
-// A message { id, job: "decode" | "pack", files } gets the answer { id, message, bytes? }, plus the
-// sizes read for a pack and, for one that succeeded, keldo-pack's report; "message" is
-// keldo_status_message's text.
-self.onmessage = async ({ data: { id, job, files } }) => {
+// A message { job: "decode" | "pack", files } gets progress messages { progress } during a pack, then
+// the answer { message, fault, bytes? }: "message" is keldo_status_message's text, "fault" the index
+// in `files` of the file it is about, or -1. A refused restore adds its "hint" (an empty text when
+// there is none); a pack adds the original's size read, the largest size the game takes (limit) and,
+// when it succeeded, keldo-pack's report.
+self.onmessage = async ({ data: { job, files } }) => {
   let answer;
   const keldo = await loading;
   try {
-    const result = await jobs[job](keldo, files);
+    const inputs = await readStarts(files, jobs[job].limits(keldo));
+    const result = jobs[job].run(keldo, inputs);
     answer = { ...result, message: keldo.UTF8ToString(keldo._keldo_status_message(result.status)) };
   } catch (error) {
     // The tools' own words when a file cannot be read; anything else is the page's fault.
-    answer = {
-      message: error instanceof DOMException ? keldo.UTF8ToString(keldo._keldo_web_file_read_error())
-        : `The page failed: ${error}`,
-    };
+    answer = error instanceof Unreadable
+      ? { message: keldo.UTF8ToString(keldo._keldo_web_file_read_error()), fault: error.index }
+      : { message: `The page failed: ${error}`, fault: -1 };
   }
-  self.postMessage({ id, ...answer }, answer.bytes ? [answer.bytes.buffer] : []);
+  self.postMessage({ done: true, ...answer }, answer.bytes ? [answer.bytes.buffer] : []);
 };

@@ -65,6 +65,15 @@ KELDO_API keldo_status keldo_pack(const unsigned char *original, size_t original
                                   size_t decoded_size, unsigned char *packed, size_t packed_capacity,
                                   size_t *packed_size);
 
+/* keldo_pack, telling `progress` how far it has gone: `progress(context, permille)` with the thousandths of
+ * `decoded` parsed so far, which is nearly all of the work, every 32768 bytes parsed and with 1000 once
+ * the parse is done. The values never decrease; no call is made for files refused before the parse.
+ * `progress` is called on the calling thread and must return normally; it may be null. */
+KELDO_API keldo_status keldo_pack_with_progress(const unsigned char *original, size_t original_size,
+                                                const unsigned char *decoded, size_t decoded_size,
+                                                unsigned char *packed, size_t packed_capacity, size_t *packed_size,
+                                                void (*progress)(void *context, unsigned permille), void *context);
+
 /* The tools' message for `status`, without a line break ("Done" for KELDO_OK, "Unknown status" for a
  * value this release does not know); a static string, never null. */
 KELDO_API const char *keldo_status_message(keldo_status status);

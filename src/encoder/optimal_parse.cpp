@@ -70,7 +70,7 @@ Item load(const std::uint8_t* slots, std::size_t at)
 // position, in three bytes, to walk the path back. Every path to the end passes a position at or
 // after the current one that it reaches from before it, at a cost already in the ring; the least of
 // the ring is therefore a bound that the final cost cannot fall under.
-std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits)
+std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress)
 {
     const std::size_t size = data.size();
     // Not filled in advance: the parse writes every position's item before reading it.
@@ -114,6 +114,7 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
                 }
             }
         }
+        progress(first + block.size(), size);
     }
     if (cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
         return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parse_progress.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,7 +35,9 @@ private:
 // The items that write `data` in the fewest stream bits, from position 0 on, the first eight (or
 // all, if fewer) being literals so that the stream carries the signature. Every item copies bytes that
 // are really there. Nothing if those bits, end marker included, are more than `max_bits`: known, and
-// returned, as soon as the bits spent on the data so far leave no way under it.
-std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits);
+// returned, as soon as the bits spent on the data so far leave no way under it. `progress` hears of
+// every MATCH_BLOCK_SIZE positions parsed.
+std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits,
+                                   ParseProgress progress = {});
 
 } // namespace keldo

@@ -28,7 +28,7 @@ bool expands_to(std::span<const std::uint8_t> stream, std::span<const std::uint8
 } // namespace
 
 PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<const std::uint8_t> decoded,
-                       std::span<std::uint8_t> packed) noexcept
+                       std::span<std::uint8_t> packed, ParseProgress progress) noexcept
 {
     if (leading_region.size() != STREAM_OFFSET) {
         return {Status::invalid_argument, 0};
@@ -52,7 +52,7 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
     }
     try {
         // Refused as soon as no stream can fit, not after the whole of a large input is packed.
-        const std::optional<std::vector<std::uint8_t>> stream = compress_stream_within(decoded, room - STREAM_OFFSET);
+        const std::optional<std::vector<std::uint8_t>> stream = compress_stream_within(decoded, room - STREAM_OFFSET, progress);
         if (!stream) {
             return {Status::packed_too_big, 0};
         }
@@ -68,12 +68,12 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
 }
 
 PackResult pack_file(std::span<const std::uint8_t> original, std::span<const std::uint8_t> decoded,
-                     std::span<std::uint8_t> packed) noexcept
+                     std::span<std::uint8_t> packed, ParseProgress progress) noexcept
 {
     if (const Status status = check_compressed_file(original); status != Status::ok) {
         return {status, 0};
     }
-    return pack_behind(original.first(STREAM_OFFSET), decoded, packed);
+    return pack_behind(original.first(STREAM_OFFSET), decoded, packed, progress);
 }
 
 } // namespace keldo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parse_progress.hpp"
 #include "status.hpp"
 
 #include <cstddef>
@@ -17,12 +18,13 @@ struct PackResult {
 // a compressed executable), then the shortest stream that expands to `decoded` (8 to 16,777,216 bytes,
 // beginning with "PS-"), once that stream is proven to expand back to it. The result is at most
 // 1,048,576 bytes and fits `packed`, or the status is packed_too_big. Never reads or writes outside
-// the spans, and never throws; needs about 70 MB of working memory for the largest `decoded`.
+// the spans, and never throws; needs about 70 MB of working memory for the largest `decoded`. `progress`
+// hears how much of `decoded` is parsed.
 PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<const std::uint8_t> decoded,
-                       std::span<std::uint8_t> packed) noexcept;
+                       std::span<std::uint8_t> packed, ParseProgress progress = {}) noexcept;
 
 // pack_behind the leading region of `original`, a whole compressed executable that must decode cleanly.
 PackResult pack_file(std::span<const std::uint8_t> original, std::span<const std::uint8_t> decoded,
-                     std::span<std::uint8_t> packed) noexcept;
+                     std::span<std::uint8_t> packed, ParseProgress progress = {}) noexcept;
 
 } // namespace keldo

@@ -5,6 +5,7 @@
 #include "keldo/keldo.h"
 #include "pack_file.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -49,6 +50,19 @@ bool overlap(const unsigned char* a, size_t a_size, const unsigned char* b, size
     return a_size != 0 && b_size != 0 && a_start < b_start + b_size && b_start < a_start + a_size;
 }
 
+// A C caller's progress function, handed the parse's progress in thousandths.
+struct PermilleProgress {
+    void (*progress)(void* context, unsigned permille);
+    void* context;
+};
+
+void report_permille(void* context, std::size_t parsed, std::size_t total)
+{
+    const auto& to = *static_cast<const PermilleProgress*>(context);
+    // Widened first: a 16 MiB total times 1000 does not fit a 32-bit size_t.
+    to.progress(to.context, static_cast<unsigned>(std::uint64_t{parsed} * 1000 / std::uint64_t{total}));
+}
+
 } // namespace
 
 extern "C" {
@@ -77,6 +91,15 @@ keldo_status keldo_decode(const unsigned char* file, size_t file_size, unsigned 
 keldo_status keldo_pack(const unsigned char* original, size_t original_size, const unsigned char* decoded,
                         size_t decoded_size, unsigned char* packed, size_t packed_capacity, size_t* packed_size)
 {
+    return keldo_pack_with_progress(original, original_size, decoded, decoded_size, packed, packed_capacity,
+                                    packed_size, nullptr, nullptr);
+}
+
+keldo_status keldo_pack_with_progress(const unsigned char* original, size_t original_size,
+                                      const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
+                                      size_t packed_capacity, size_t* packed_size,
+                                      void (*progress)(void* context, unsigned permille), void* context)
+{
     if (packed_size == nullptr) {
         return KELDO_INVALID_ARGUMENT;
     }
@@ -86,8 +109,10 @@ keldo_status keldo_pack(const unsigned char* original, size_t original_size, con
         overlap(packed, packed_capacity, decoded, decoded_size)) {
         return KELDO_INVALID_ARGUMENT;
     }
-    const keldo::PackResult result =
-        keldo::pack_file({original, original_size}, {decoded, decoded_size}, {packed, packed_capacity});
+    PermilleProgress to{progress, context};
+    const keldo::ParseProgress parse_progress{progress != nullptr ? report_permille : nullptr, &to};
+    const keldo::PackResult result = keldo::pack_file({original, original_size}, {decoded, decoded_size},
+                                                      {packed, packed_capacity}, parse_progress);
     *packed_size = result.size;
     return c_status(result.status);
 }

@@ -6,7 +6,9 @@ and make, and every request the browser sends checked to stay on this machine.
 page_test.py --page build-web/keldo.html --keldo build/keldo --keldo-pack build/keldo-pack
              --examples examples --work FOLDER [--chromium PATH] [--chromedriver PATH] [unittest options]
 
-FOLDER receives the screenshots keldo-pack.png and keldo-pack-larger.png, and each test's files in cases/.
+FOLDER receives the screenshots (keldo-pack.png, keldo-pack-larger.png, keldo-pack-refused.png,
+keldo-pack-progress.png, keldo-restore-hint.png, and keldo-phone.png at a phone's size), and each
+test's files in cases/.
 """
 
 import argparse
@@ -33,6 +35,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 settings = argparse.Namespace()
 TIMEOUT = 60
+LARGEST = 16 << 20  # the largest decoded executable
+LIMIT = 1 << 20  # the largest compressed one, which the game takes
 
 
 def parse_arguments():
@@ -63,6 +67,23 @@ def tool_message(tool, *arguments):
 def noise(size, seed):
     """A decoded executable that does not compress: "PS-X EXE", then random bytes."""
     return b'PS-X EXE' + random.Random(seed).randbytes(size - 8)
+
+
+def large_executable():
+    """The largest decoded executable, 16 MiB of snippets of the example's code between runs of zeros,
+    which packs within the game's 1 MiB; made once, in the work folder."""
+    path = settings.work / 'large.decoded.elf'
+    if not path.exists():
+        code = (settings.examples / 'example.decoded.elf').read_bytes()
+        chance = random.Random(7)
+        data = bytearray()
+        while len(data) < LARGEST:
+            at = chance.randrange(len(code) - 512)
+            data += code[at:at + chance.randrange(16, 96)]
+            data += bytes(chance.randrange(200, 2000))
+        data[:8] = b'PS-X EXE'
+        path.write_bytes(data[:LARGEST])
+    return path
 
 
 class Browser:
@@ -146,12 +167,73 @@ class PageTest(unittest.TestCase):
         self.driver.execute_script('arguments[0].focus()', field)
 
     def message(self, task):
-        """The message of task "decode" or "pack" once its work is over."""
+        """The message of task "decode" or "pack" once its work is over, wherever it stands: in the
+        task's message area, or as a refusal with a field or below them."""
         section = self.driver.find_element(By.ID, task)
-        area = self.driver.find_element(By.ID, f'{task}-message')
-        WebDriverWait(self.driver, TIMEOUT).until(
-            lambda _: section.get_attribute('aria-busy') is None and area.text not in ('', 'Working…'))
-        return area.text
+        places = section.find_elements(By.CSS_SELECTOR, '.message, .error')
+
+        def shown(_):
+            texts = [place.text for place in places if place.text]
+            return section.get_attribute('aria-busy') is None and texts and texts[0] != 'Working…' and texts[0]
+        return WebDriverWait(self.driver, TIMEOUT).until(shown)
+
+    def look(self, element_id):
+        """How an element is shown: its text colour, and the sign before its text ('none' if none)."""
+        return self.driver.execute_script(
+            'return [getComputedStyle(arguments[0]).color, getComputedStyle(arguments[0], "::before").content]',
+            self.driver.find_element(By.ID, element_id))
+
+    def assert_refused(self, task, fields, at_fault, message):
+        """`message` stands as an error with the field `at_fault` (or below the task's fields, for
+        None), which alone of `fields` is marked wrong and described by it; nothing is offered."""
+        place = f'{at_fault or task}-error'
+        self.assertEqual(self.driver.find_element(By.ID, place).text, message)
+        self.assertEqual(self.driver.find_element(By.ID, place).get_attribute('role'), 'alert')
+        colour, sign = self.look(place)
+        self.assertNotEqual(colour, self.look(f'{task}-message')[0], 'an error has a colour of its own')
+        self.assertIn('✖', sign)
+        for field_id in fields:
+            field = self.driver.find_element(By.ID, field_id)
+            if field_id == at_fault:
+                self.assertEqual(field.get_attribute('aria-invalid'), 'true', field_id)
+                self.assertIn(place, field.get_attribute('aria-describedby').split(), field_id)
+            else:
+                self.assertIsNone(field.get_attribute('aria-invalid'), field_id)
+                self.assertEqual(self.driver.find_element(By.ID, f'{field_id}-error').text, '', field_id)
+        self.assert_nothing_offered(f'{task}-download')
+
+    def assert_unmarked(self, fields):
+        for field_id in fields:
+            self.assertIsNone(self.driver.find_element(By.ID, field_id).get_attribute('aria-invalid'), field_id)
+            self.assertIsNone(self.driver.find_element(By.ID, field_id).get_attribute('aria-describedby'), field_id)
+            self.assertEqual(self.driver.find_element(By.ID, f'{field_id}-error').text, '', field_id)
+
+    def listen_to_progress(self, task):
+        """From now on, notes each value the task's progress bar takes, and whether it is shown then."""
+        self.driver.execute_script('''
+            const bar = arguments[0];
+            window.heard = [];
+            new MutationObserver(() => {
+                window.heard.push(bar.hasAttribute('aria-valuenow')
+                    ? [Number(bar.getAttribute('aria-valuenow')), !bar.hidden] : null);
+            }).observe(bar, { attributes: true, attributeFilter: ['aria-valuenow'] });
+        ''', self.driver.find_element(By.ID, f'{task}-progress'))
+
+    def heard(self):
+        """The progress heard since listen_to_progress, job by job: for each, its [value, shown] pairs."""
+        jobs = [[]]
+        for value in self.driver.execute_script('return window.heard'):
+            if value is None:
+                jobs.append([])
+            else:
+                jobs[-1].append(value)
+        return [job for job in jobs if job]
+
+    def wait_for_progress(self, task):
+        """Waits until the task's job shows its progress bar, with some but not all of the work done."""
+        bar = self.driver.find_element(By.ID, f'{task}-progress')
+        WebDriverWait(self.driver, TIMEOUT, poll_frequency=0.05).until(
+            lambda _: bar.is_displayed() and 0 < int(bar.get_attribute('aria-valuenow') or 0) < 100)
 
     def download(self, link_id, by_keyboard=False):
         """Activates the download link, by a click or by Tab and Enter from the field before it, and
@@ -206,22 +288,45 @@ class RestoreTest(PageTest):
         self.assertEqual(self.download('decode-download'),
                          ('dropped.decoded.elf', (settings.examples / 'example.decoded.elf').read_bytes()))
 
-    def test_a_damaged_file_gets_the_message_keldo_prints_and_nothing_to_download(self):
+    def test_a_wrong_file_gets_the_message_keldo_prints_as_an_error_and_nothing_to_download(self):
+        """Each refusal stands with the field, marked wrong; a decoded executable gets a line that says
+        where it belongs, below the message; a good file then clears it all."""
         compressed = (settings.examples / 'example.elf').read_bytes()
-        damaged = {
-            'Compressed data is truncated': compressed[:-200],
-            'File is not a valid compressed ELF': compressed[:4096] + b'\0' + compressed[4097:],
-            'File too small': compressed[:4095],
-            'File too big': compressed + bytes(1048577 - len(compressed)),
-        }
-        for expected, data in damaged.items():
-            with self.subTest(expected):
+        decoded = (settings.examples / 'example.decoded.elf').read_bytes()
+        wrong = [  # name, file, message, whether the decoded-file hint is due
+            ('truncated', compressed[:-200], 'Compressed data is truncated', False),
+            ('no signature', compressed[:4096] + b'\0' + compressed[4097:], 'File is not a valid compressed ELF', False),
+            ('too small', compressed[:4095], 'File too small', False),
+            ('too big', compressed + bytes(LIMIT + 1 - len(compressed)), 'File too big', False),
+            ('decoded', decoded, 'File is not a valid compressed ELF', True),
+            ('decoded, short', decoded[:8], 'File too small', True),
+            ('decoded, largest', large_executable().read_bytes(), 'File too big', True),
+            ('decoded but for its signature', b'PS-X EXF' + decoded[8:], 'File is not a valid compressed ELF', False),
+        ]
+        hint = self.driver.find_element(By.ID, 'decode-hint')
+        for name, data, expected, hinted in wrong:
+            with self.subTest(name):
                 self.driver.get(self.url)
-                path = self.file('damaged.elf', data)
+                path = self.file('wrong.elf', data)
                 self.choose('decode-input', path)
                 self.assertEqual(self.message('decode'), expected)
                 self.assertEqual(tool_message(settings.keldo, path, self.folder / 'out.elf'), expected)
-                self.assert_nothing_offered('decode-download')
+                self.assert_refused('decode', ['decode-input'], 'decode-input', expected)
+                hint = self.driver.find_element(By.ID, 'decode-hint')
+                self.assertEqual(hint.is_displayed(), hinted)
+                if hinted:
+                    self.assertIn('decoded already', hint.text)
+                    self.assertIn('Pack', hint.text)
+                    error = self.driver.find_element(By.ID, 'decode-input-error')
+                    self.assertGreaterEqual(hint.location['y'], error.location['y'] + error.size['height'])
+                    self.assertEqual(self.driver.find_element(By.ID, 'decode-input').get_attribute('aria-describedby'),
+                                     'decode-input-error decode-hint')
+                if name == 'decoded':
+                    self.screenshot('keldo-restore-hint.png')
+        self.choose('decode-input', settings.examples / 'example.elf')
+        self.assertEqual(self.message('decode'), 'Done')
+        self.assert_unmarked(['decode-input'])
+        self.assertFalse(hint.is_displayed())
 
     def test_a_new_choice_replaces_the_last_result(self):
         self.choose('decode-input', settings.examples / 'example.elf')
@@ -237,9 +342,15 @@ class PackTest(PageTest):
         which keldo restores to `decoded`. Returns the page's message and its file."""
         self.choose('pack-original', original)
         self.choose('pack-decoded', decoded)
+        return self.packed(original, decoded)
+
+    def packed(self, original, decoded):
+        """The checks of pack() on the pack of `original` and `decoded` that the page is doing."""
         message = self.message('pack')
         self.assertEqual(message, tool_message(settings.keldo_pack, original, decoded, self.folder / 'tool.elf'))
+        link = self.driver.find_element(By.ID, 'pack-download').text
         name, packed = self.download('pack-download')
+        self.assertEqual(link, f'Download {name} ({len(packed)} bytes)', 'numbers as the tools write them')
         self.assertEqual(name, original.stem + '-new' + original.suffix)
         self.assertEqual(packed, (self.folder / 'tool.elf').read_bytes())
         restored = self.folder / 'restored.elf'
@@ -259,6 +370,8 @@ class PackTest(PageTest):
         self.assertLessEqual(len(packed), 25119)
         original_width, new_width = self.bar_widths()
         self.assertAlmostEqual(new_width / original_width, len(packed) / 25119, delta=0.01)
+        self.assertEqual(self.look('pack-message')[1], 'none')
+        self.assert_limit_shown(len(packed))
         self.screenshot('keldo-pack.png')
 
     def test_a_new_file_larger_than_the_original_is_shown_so(self):
@@ -271,29 +384,121 @@ class PackTest(PageTest):
         original_width, new_width = self.bar_widths()
         self.assertAlmostEqual(original_width / new_width, 25119 / len(packed), delta=0.01)
         self.assertIn('too-big', self.driver.find_element(By.ID, 'pack-sizes').get_attribute('class'))
+        # A warning, with a sign and a colour of its own; its lines give the two sizes.
+        colour, sign = self.look('pack-message')
+        self.assertIn('⚠', sign)
+        self.assertNotEqual(colour, self.look('pack-title')[0])
+        self.assert_limit_shown(len(packed))
         self.screenshot('keldo-pack-larger.png')
 
-    def test_wrong_files_get_the_message_keldo_pack_prints_and_nothing_to_download(self):
-        compressed = (settings.examples / 'example.elf').read_bytes()
-        decoded = (settings.examples / 'example.decoded.elf').read_bytes()
-        cases = {
-            'Compressed data is truncated': (compressed[:-200], decoded),
-            'File is not a decoded ELF': (compressed, b'XS-' + decoded[3:]),
-            'File too small': (compressed, decoded[:7]),
-        }
-        for expected, (original_data, decoded_data) in cases.items():
-            with self.subTest(expected):
-                self.driver.get(self.url)
-                original = self.file('original.elf', original_data)
-                decoded_file = self.file('decoded.elf', decoded_data)
-                self.choose('pack-original', original)
-                self.choose('pack-decoded', decoded_file)
-                self.assertEqual(self.message('pack'), expected)
-                self.assertEqual(tool_message(settings.keldo_pack, original, decoded_file, self.folder / 'new.elf'),
-                                 expected)
-                self.assert_nothing_offered('pack-download')
-                self.assertFalse(self.driver.find_element(By.ID, 'pack-sizes').is_displayed())
+    def assert_limit_shown(self, packed_size):
+        """The new size is shown against the game's limit, in words and on a track that is the limit."""
+        self.assertEqual(self.driver.find_element(By.ID, 'size-limit').text,
+                         f"{100 * packed_size / LIMIT:.1f}% of the game's limit of {LIMIT} bytes")
+        room = self.driver.find_element(By.ID, 'size-room')
+        track = room.find_element(By.XPATH, '..')
+        self.assertAlmostEqual(room.size['width'] / track.size['width'], packed_size / LIMIT, delta=0.01)
 
+    def test_a_long_pack_shows_its_progress_as_it_goes(self):
+        """A 16 MiB pack: a progress bar appears and follows the parse to its end."""
+        original, large = settings.examples / 'example.elf', large_executable()
+        self.listen_to_progress('pack')
+        self.choose('pack-original', original)
+        self.choose('pack-decoded', large)
+        self.wait_for_progress('pack')
+        bar = self.driver.find_element(By.ID, 'pack-progress')
+        self.assertEqual([bar.get_attribute(name) for name in ('role', 'aria-valuemin', 'aria-valuemax')],
+                         ['progressbar', '0', '100'])
+        self.assertTrue(bar.accessible_name)
+        self.screenshot('keldo-pack-progress.png')
+        self.packed(original, large)
+        [job] = self.heard()
+        values = [value for value, _ in job]
+        self.assertTrue(all(a < b for a, b in zip(values, values[1:])), values)
+        self.assertEqual(values[-1], 100)
+        self.assertGreaterEqual(len([value for value, shown in job if shown and value < 100]), 10, job)
+        self.assertFalse(bar.is_displayed())
+
+    def test_a_new_choice_ends_the_job_it_replaces_and_a_restore_never_waits_for_a_pack(self):
+        example, large = settings.examples / 'example.elf', large_executable()
+        decoded = settings.examples / 'example.decoded.elf'
+        self.listen_to_progress('pack')
+        self.choose('pack-original', example)
+        self.choose('pack-decoded', large)
+        self.wait_for_progress('pack')
+        self.choose('decode-input', example)
+        self.assertEqual(self.message('decode'), 'Done')
+        self.assertEqual(self.driver.find_element(By.ID, 'pack').get_attribute('aria-busy'), 'true')
+        self.choose('pack-decoded', decoded)
+        self.packed(example, decoded)
+        ended, replacing = self.heard()
+        self.assertLess(ended[-1][0], 100, 'the large pack was ended before it parsed all of its file')
+        self.assertEqual(replacing[-1][0], 100)
+
+    def test_cancel_stops_a_running_job_and_says_so(self):
+        example = settings.examples / 'example.elf'
+        self.listen_to_progress('pack')
+        self.choose('pack-original', example)
+        self.choose('pack-decoded', large_executable())
+        self.wait_for_progress('pack')
+        cancel = self.driver.find_element(By.ID, 'pack-cancel')
+        self.assertTrue(cancel.is_displayed())
+        cancel.click()
+        self.assertEqual(self.message('pack'), 'Cancelled')
+        self.assertFalse(cancel.is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, 'pack-progress').is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, 'pack-sizes').is_displayed())
+        self.assert_nothing_offered('pack-download')
+        self.assert_unmarked(['pack-original', 'pack-decoded'])
+        [cancelled] = self.heard()
+        self.assertLess(cancelled[-1][0], 100)
+        # The next job runs in a fresh worker.
+        self.pack(example, settings.examples / 'example.decoded.elf')
+
+    def test_wrong_files_get_the_message_keldo_pack_prints_with_the_file_at_fault(self):
+        """For each field, a table of wrong files beside a good one in the other field: the refusal
+        stands with the wrong file's field, marked wrong, and a good file there clears it all."""
+        example = settings.examples / 'example.elf'
+        compressed = example.read_bytes()
+        decoded = (settings.examples / 'example.decoded.elf').read_bytes()
+        wrong = {
+            'pack-original': [
+                ('Compressed data is truncated', compressed[:-200]),
+                ('Compressed data is corrupt', compressed[:4096] + bytes.fromhex('FF 50 53 2D 01 02 03 04 05 02 00')),
+                ('File is not a valid compressed ELF', compressed[:4096] + b'\0' + compressed[4097:]),
+                ('File is not a valid compressed ELF', decoded),  # the two files swapped
+                ('File too small', compressed[:4095]),
+                ('File too big', compressed + bytes(LIMIT + 1 - len(compressed))),
+            ],
+            'pack-decoded': [
+                ('File is not a decoded ELF', b'XS-' + decoded[3:]),
+                ('File is not a decoded ELF', compressed),  # the two files swapped
+                ('File too small', decoded[:7]),
+                ('File too small', b''),
+                ('File too big', large_executable().read_bytes() + b'\0'),
+                ('Packed file is too big', noise(LIMIT + LIMIT // 8, 3)),
+            ],
+        }
+        good = {'pack-original': example, 'pack-decoded': settings.examples / 'example.decoded.elf'}
+        fields = list(good)
+        for at_fault, cases in wrong.items():
+            other = next(field for field in fields if field != at_fault)
+            for number, (expected, data) in enumerate(cases):
+                with self.subTest(field=at_fault, case=number, message=expected):
+                    self.driver.get(self.url)
+                    files = {at_fault: self.file('wrong.elf', data), other: good[other]}
+                    for field in fields:
+                        self.choose(field, files[field])
+                    self.assertEqual(self.message('pack'), expected)
+                    self.assertEqual(tool_message(settings.keldo_pack, files['pack-original'], files['pack-decoded'],
+                                                  self.folder / 'new.elf'), expected)
+                    self.assert_refused('pack', fields, at_fault, expected)
+                    self.assertFalse(self.driver.find_element(By.ID, 'pack-sizes').is_displayed())
+            if at_fault == 'pack-decoded':
+                self.screenshot('keldo-pack-refused.png')
+            self.choose(at_fault, good[at_fault])
+            self.assertEqual(self.message('pack').split('\n')[-1], 'Done')
+            self.assert_unmarked(fields)
 
 class PageFormTest(PageTest):
     def test_every_field_is_named_for_screen_readers(self):
@@ -301,6 +506,25 @@ class PageFormTest(PageTest):
                  for field in ('decode-input', 'pack-original', 'pack-decoded')]
         self.assertTrue(all(names), names)
         self.assertEqual(len(set(names)), 3, names)
+
+    def test_no_card_has_an_empty_area_on_a_desktop(self):
+        """Before and after a pack, whichever card is the taller, each card's content reaches down to
+        its padding: the shorter one's fields take the room."""
+        for packed in (False, True):
+            if packed:
+                self.choose('pack-original', settings.examples / 'example.elf')
+                self.choose('pack-decoded', settings.examples / 'example.decoded.elf')
+                self.message('pack')
+            gaps = self.driver.execute_script('''
+                return [...document.querySelectorAll('main section')].map((card) => {
+                    const shown = [...card.children].filter((child) => child.getClientRects().length > 0);
+                    const bottom = Math.max(...shown.map((child) => child.getBoundingClientRect().bottom));
+                    const style = getComputedStyle(card);
+                    return card.getBoundingClientRect().bottom - parseFloat(style.paddingBottom)
+                        - parseFloat(style.borderBottomWidth) - bottom;
+                });
+            ''')
+            self.assertTrue(all(gap < 2 for gap in gaps), (packed, gaps))
 
     def test_a_phone_needs_no_sideways_scrolling(self):
         self.choose('pack-original', settings.examples / 'example.elf')
@@ -311,6 +535,7 @@ class PageFormTest(PageTest):
         try:
             widths = self.driver.execute_script(
                 'return [window.innerWidth, document.documentElement.scrollWidth]')
+            self.screenshot('keldo-phone.png')
         finally:
             self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
         # A phone lays out a page without a viewport width at 980 pixels, and shrinks it to fit.
