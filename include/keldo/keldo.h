@@ -8,6 +8,8 @@
 
 #include <stddef.h>
 
+/* A program that uses the Windows DLL defines KELDO_SHARED (the CMake package and keldo.pc of a shared
+ * build do it), so that it imports the functions from the DLL. */
 #if defined(_WIN32) && defined(KELDO_SHARED)
 #ifdef KELDO_BUILDING
 #define KELDO_API __declspec(dllexport)
@@ -48,19 +50,23 @@ typedef enum keldo_status {
  * to tell whether the library a program runs with is the one whose header it was built with. */
 KELDO_API unsigned keldo_version_number(void);
 
-/* Checks `file`, a whole compressed executable (leading region included), and expands it into
- * `decoded`; on KELDO_OK `*decoded_size` is the decoded executable's length, otherwise 0. Bytes of
- * `decoded` past `*decoded_size` are unspecified. KELDO_DECODED_CAPACITY always suffices. `decoded`
- * must not overlap `file` (KELDO_INVALID_ARGUMENT). Allocates nothing. */
+/* Checks `file`, a whole compressed executable (leading region included, 4096 to KELDO_PACKED_CAPACITY
+ * bytes), and expands it into `decoded`; on KELDO_OK `*decoded_size` is the decoded executable's length,
+ * otherwise 0. Bytes of `decoded` past `*decoded_size` are unspecified. KELDO_DECODED_CAPACITY always
+ * suffices; a smaller capacity that the result does not fit gives KELDO_DECODED_TOO_BIG. `decoded` must
+ * not overlap `file`. A null pointer with a size of 0 is an empty buffer, answered as one; with any
+ * other size, or for `decoded_size`, it is KELDO_INVALID_ARGUMENT. Allocates nothing. */
 KELDO_API keldo_status keldo_decode(const unsigned char *file, size_t file_size, unsigned char *decoded,
                                     size_t decoded_capacity, size_t *decoded_size);
 
-/* Packs `decoded` (a decoded executable, patched or not) into `packed` as a whole compressed
- * executable: the leading region of `original` (which must pass keldo_decode's checks), then the
- * shortest stream the format allows, proven to expand back to `decoded`. On KELDO_OK `*packed_size`
- * is its length, otherwise 0. KELDO_PACKED_CAPACITY always suffices. `packed` must not overlap
- * `original` or `decoded` (KELDO_INVALID_ARGUMENT). Allocates up to about 70 MB of working memory,
- * released before it returns (KELDO_MEMORY_ERROR when the heap cannot supply it). */
+/* Packs `decoded` (a decoded executable, patched or not: 8 to KELDO_DECODED_CAPACITY bytes beginning
+ * with "PS-") into `packed` as a whole compressed executable: the leading region of `original`, then
+ * the shortest stream the format allows, proven to expand back to `decoded`. `original` is checked
+ * first, as keldo_decode checks a file, and its status is returned if it fails. On KELDO_OK
+ * `*packed_size` is the result's length, otherwise 0. KELDO_PACKED_CAPACITY always suffices; a smaller
+ * capacity that the result does not fit gives KELDO_PACKED_TOO_BIG. `packed` must not overlap
+ * `original` or `decoded`; null pointers are answered as for keldo_decode. Allocates up to about 70 MB
+ * of working memory, released before it returns (KELDO_MEMORY_ERROR when the heap cannot supply it). */
 KELDO_API keldo_status keldo_pack(const unsigned char *original, size_t original_size, const unsigned char *decoded,
                                   size_t decoded_size, unsigned char *packed, size_t packed_capacity,
                                   size_t *packed_size);
@@ -74,8 +80,9 @@ KELDO_API keldo_status keldo_pack_with_progress(const unsigned char *original, s
                                                 unsigned char *packed, size_t packed_capacity, size_t *packed_size,
                                                 void (*progress)(void *context, unsigned permille), void *context);
 
-/* The tools' message for `status`, without a line break ("Done" for KELDO_OK, "Unknown status" for a
- * value this release does not know); a static string, never null. */
+/* The tools' message for `status`, without a line break ("Done" for KELDO_OK, "Invalid argument" for
+ * KELDO_INVALID_ARGUMENT, which the tools never meet, "Unknown status" for a value this release does
+ * not know); a static string, never null. */
 KELDO_API const char *keldo_status_message(keldo_status status);
 
 #ifdef __cplusplus
