@@ -18,8 +18,8 @@ Needs Debian's chromium, chromium-driver and python3-selenium.
 
 import argparse
 import os
-import random
 import shutil
+import sys
 import subprocess
 import tempfile
 import time
@@ -30,20 +30,9 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-SIZE = 16 << 20
-
-
-def sixteen_mebibytes(code):
-    """Snippets of `code` between runs of zeros, beginning with "PS-X EXE"."""
-    chance = random.Random(7)
-    data = bytearray()
-    while len(data) < SIZE:
-        at = chance.randrange(len(code) - 512)
-        data += code[at:at + chance.randrange(16, 96)]
-        data += bytes(chance.randrange(200, 2000))
-    data[:8] = b'PS-X EXE'
-    return bytes(data[:SIZE])
-
+# The browser test's input, made the same way.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / 'tests' / 'web'))
+from largest_executable import largest_executable  # noqa: E402
 
 def browser(chromium, chromedriver, profile):
     options = webdriver.ChromeOptions()
@@ -99,7 +88,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         folder = Path(folder)
         decoded = folder / 'large.decoded.elf'
-        decoded.write_bytes(sixteen_mebibytes((arguments.original.parent / 'example.decoded.elf').read_bytes()
+        decoded.write_bytes(largest_executable((arguments.original.parent / 'example.decoded.elf').read_bytes()
                                               if (arguments.original.parent / 'example.decoded.elf').exists()
                                               else arguments.original.read_bytes()[4096:]))
         driver = browser(arguments.chromium, arguments.chromedriver, folder / 'profile')

@@ -33,9 +33,10 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+from largest_executable import largest_executable
+
 settings = argparse.Namespace()
 TIMEOUT = 60
-LARGEST = 16 << 20  # the largest decoded executable
 LIMIT = 1 << 20  # the largest compressed one, which the game takes
 
 
@@ -74,15 +75,7 @@ def large_executable():
     which packs within the game's 1 MiB; made once, in the work folder."""
     path = settings.work / 'large.decoded.elf'
     if not path.exists():
-        code = (settings.examples / 'example.decoded.elf').read_bytes()
-        chance = random.Random(7)
-        data = bytearray()
-        while len(data) < LARGEST:
-            at = chance.randrange(len(code) - 512)
-            data += code[at:at + chance.randrange(16, 96)]
-            data += bytes(chance.randrange(200, 2000))
-        data[:8] = b'PS-X EXE'
-        path.write_bytes(data[:LARGEST])
+        path.write_bytes(largest_executable((settings.examples / 'example.decoded.elf').read_bytes()))
     return path
 
 
