@@ -1,3 +1,4 @@
+#include "file_system.hpp"
 #include "read_input_file.hpp"
 #include "temporary_folder.hpp"
 #include "write_output_file.hpp"
@@ -149,6 +150,18 @@ TEST_F(FileLayer, WritesStraightToADevice)
 {
     write_output_file("/dev/null", Bytes(100, 1));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// A name that stood for a device when it was looked at may be a file by the time it is opened: the
+// open for devices never creates, truncates or writes one.
+TEST_F(FileLayer, TheOpenForDevicesNeverTouchesAFile)
+{
+    write_file(folder / "game.elf", Bytes{1, 2, 3});
+    EXPECT_FALSE(file_system::open_device(folder / "game.elf"));
+    EXPECT_FALSE(file_system::open_device(folder / "missing.elf"));
+    EXPECT_EQ(read_file(folder / "game.elf"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
+    EXPECT_TRUE(file_system::open_device("/dev/null"));
 }
 
 // A device with no room refuses the bytes when they are flushed, which for a short output is only at

@@ -29,6 +29,8 @@ public:
     int get() const noexcept { return descriptor_; }
     explicit operator bool() const noexcept { return descriptor_ >= 0; }
     bool close() noexcept { return ::close(std::exchange(descriptor_, -1)) == 0; }
+    // Hands the descriptor over to another owner (a stream, say), which closes it.
+    void release() noexcept { descriptor_ = -1; }
 
 private:
     int descriptor_;

@@ -28,6 +28,10 @@ bool close_checked(FileHandle file);
 // Opens `path` with an fopen mode that includes "b".
 FileHandle open_binary(const std::string& path, const char* mode);
 
+// Opens the device or FIFO at `path` for writing; empty for anything else, which is never created,
+// truncated or written here (a regular file put in its place since it was looked at, say).
+FileHandle open_device(const std::string& path);
+
 // The length the platform reports for the open file, or -1 if it cannot say.
 std::int64_t open_file_length(std::FILE* file);
 

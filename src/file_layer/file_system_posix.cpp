@@ -70,6 +70,20 @@ FileHandle open_binary(const std::string& path, const char* mode)
     return file;
 }
 
+FileHandle open_device(const std::string& path)
+{
+    Descriptor device{open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};
+    struct stat status {};
+    if (!device || fstat(device.get(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+        return {};
+    }
+    FileHandle file{fdopen(device.get(), "wb")};
+    if (file) {
+        device.release(); // the stream closes it now
+    }
+    return file;
+}
+
 std::int64_t open_file_length(std::FILE* file)
 {
     struct stat status {};

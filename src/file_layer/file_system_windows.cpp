@@ -65,6 +65,17 @@ FileHandle open_binary(const std::string& path, const char* mode)
     return FileHandle{name.empty() ? nullptr : _wfopen(name.c_str(), wide(mode).c_str())};
 }
 
+FileHandle open_device(const std::string& path)
+{
+    // "r+" neither creates nor truncates; a file on disk is refused once open.
+    const std::wstring name = name_to_open(path);
+    FileHandle file{name.empty() ? nullptr : _wfopen(name.c_str(), L"r+b")};
+    if (file && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())))) == FILE_TYPE_DISK) {
+        return {};
+    }
+    return file;
+}
+
 std::int64_t open_file_length(std::FILE* file)
 {
     return _filelengthi64(_fileno(file));
@@ -97,8 +108,13 @@ OutputTarget output_target(const std::string& new_name)
     CloseHandle(handle);
     // A read-only file or anything but a file on disk is left to a plain open, which refuses the one
     // and writes the other as it is.
-    if (!regular || length == 0 || length >= final_path.size()) {
+    if (!regular) {
         return {Kind::other, new_name};
+    }
+    // Some volumes (RAM disks, volumes without a letter) give no final path: the file is then
+    // replaced where it was named, a link with it.
+    if (length == 0 || length >= final_path.size()) {
+        return {Kind::regular, utf8(long_form(full))};
     }
     final_path.resize(length);
     return {Kind::regular, utf8(final_path)};

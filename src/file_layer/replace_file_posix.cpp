@@ -130,8 +130,9 @@ bool write_all(int descriptor, std::span<const std::uint8_t> bytes)
 bool take_over_attributes(int descriptor, const OutputTarget& target)
 {
     struct stat old {};
+    // A name that has meanwhile become something else (a link, say) gives nothing to carry over.
     if (target.kind == OutputTarget::Kind::regular &&
-        fstatat(target.folder.get(), target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        fstatat(target.folder.get(), target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
         if (fchown(descriptor, old.st_uid, old.st_gid) != 0) {
             [[maybe_unused]] const int group_only = fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
         }
@@ -300,14 +301,17 @@ WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std:
         return WriteOutcome::cannot_create;
     }
     struct stat old {};
-    if (fstat(file.get(), &old) != 0 || !within_file_size_limit(bytes.size()) ||
-        !reserve(file.get(), old.st_size, bytes.size())) {
+    if (fstat(file.get(), &old) != 0 || !within_file_size_limit(bytes.size())) {
         return WriteOutcome::write_failed;
     }
     {
-        // From the first byte to the last, the old file is gone and the new one not yet whole: the
-        // signals that would end the process wait until it is.
+        // From the reservation, which may lengthen the file until it is cut back, to the last byte,
+        // when the old file is gone and the new one not yet whole: the signals that would end the
+        // process wait until it is whole again.
         const HeldSignals held;
+        if (!reserve(file.get(), old.st_size, bytes.size())) {
+            return WriteOutcome::write_failed;
+        }
         if (!write_all(file.get(), bytes) || ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
             return WriteOutcome::write_failed;
         }

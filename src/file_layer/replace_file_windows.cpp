@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string_view>
 #include <utility>
 
@@ -41,11 +42,11 @@ private:
 // a thread of its own; the file is opened with FILE_SHARE_DELETE, so it can be marked for deletion
 // while open, and goes when the process ends.
 std::array<wchar_t, 32768> armed_path{};
-volatile LONG armed = 0;
+std::atomic<bool> armed{false};
 
 BOOL WINAPI remove_temporary(DWORD)
 {
-    if (armed != 0) {
+    if (armed.load(std::memory_order_acquire)) {
         DeleteFileW(armed_path.data());
     }
     return FALSE; // and the process ends as it would have
@@ -55,12 +56,17 @@ void arm(const std::wstring& path)
 {
     static const bool installed = SetConsoleCtrlHandler(remove_temporary, TRUE) != 0;
     (void)installed;
-    armed = 0;
+    armed.store(false, std::memory_order_release);
     if (path.size() < armed_path.size()) {
         std::copy(path.begin(), path.end(), armed_path.begin());
         armed_path[path.size()] = L'\0';
-        armed = 1;
+        armed.store(true, std::memory_order_release);
     }
+}
+
+void disarm()
+{
+    armed.store(false, std::memory_order_release);
 }
 
 struct Place {
@@ -177,7 +183,7 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
     }
     const auto fail = [&](WriteOutcome outcome) {
         DeleteFileW(temporary.c_str());
-        armed = 0;
+        disarm();
         return outcome;
     };
     if (!write_all(file.get(), bytes) || !FlushFileBuffers(file.get())) {
@@ -194,9 +200,18 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
                            nullptr) != 0
             : MoveFileExW(temporary.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!replaced) {
-        return fail(GetLastError() == ERROR_ACCESS_DENIED ? WriteOutcome::refused : WriteOutcome::write_failed);
+        const DWORD error = GetLastError();
+        // The old file was moved aside but the new one could not take its name: the temporary is now
+        // the only complete copy. It is put in place another way, or else kept, never removed.
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            disarm();
+            return MoveFileExW(temporary.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                       ? WriteOutcome::done
+                       : WriteOutcome::write_failed;
+        }
+        return fail(error == ERROR_ACCESS_DENIED ? WriteOutcome::refused : WriteOutcome::write_failed);
     }
-    armed = 0;
+    disarm();
     return WriteOutcome::done;
 }
 

@@ -13,7 +13,7 @@ using file_system::WriteOutcome;
 // A device or a FIFO takes the bytes as a plain open and write give them.
 WriteOutcome write_stream(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    file_system::FileHandle file = file_system::open_binary(path, "wb");
+    file_system::FileHandle file = file_system::open_device(path);
     if (!file) {
         return WriteOutcome::cannot_create;
     }
