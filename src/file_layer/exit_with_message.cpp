@@ -14,11 +14,10 @@ void exit_with_message(std::string_view text)
 
 void exit_with_status(Status status)
 {
+    // Written in two pieces rather than joined: a memory error must not need memory to be told.
     const std::string_view message = status_message(status);
     std::fwrite(message.data(), 1, message.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    std::exit(EXIT_FAILURE);
+    exit_with_message("\n");
 }
 
 } // namespace keldo

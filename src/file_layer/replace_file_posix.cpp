@@ -143,6 +143,12 @@ bool take_over_attributes(int descriptor, const OutputTarget& target)
     return fchmod(descriptor, 0666 & ~mask) == 0;
 }
 
+// The whole new file, with the attributes it takes over, on storage.
+bool write_new_file(int descriptor, const OutputTarget& target, std::span<const std::uint8_t> bytes)
+{
+    return write_all(descriptor, bytes) && take_over_attributes(descriptor, target) && fsync(descriptor) == 0;
+}
+
 // The folder's entry for the new name survives a crash only once the folder itself is on storage.
 void flush_folder(int folder)
 {
@@ -184,7 +190,7 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
     if (!file) {
         return std::nullopt;
     }
-    if (!write_all(file.get(), bytes) || !take_over_attributes(file.get(), target) || fsync(file.get()) != 0) {
+    if (!write_new_file(file.get(), target, bytes)) {
         return WriteOutcome::write_failed;
     }
     const std::string descriptor_path = "/proc/self/fd/" + std::to_string(file.get());
@@ -230,7 +236,7 @@ WriteOutcome replace_via_named(const OutputTarget& target, std::size_t name_max,
         // A hundred names taken in a row is no folder to write into.
         return error == EEXIST ? WriteOutcome::cannot_create : outcome_of_making(error);
     }
-    if (!write_all(file.get(), bytes) || !take_over_attributes(file.get(), target) || fsync(file.get()) != 0) {
+    if (!write_new_file(file.get(), target, bytes)) {
         return WriteOutcome::write_failed;
     }
     if (!file.close()) {
