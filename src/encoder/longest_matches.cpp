@@ -280,6 +280,10 @@ public:
             overlapping_bits |= bit((at - distance) % WORD_BITS);
             if (const std::size_t length = common_length(&data_[at - distance], &data_[at], limit); length > best.length) {
                 best = {length, distance};
+                // Nothing further back can be longer (runs of one byte end here).
+                if (length == limit) {
+                    return best;
+                }
             }
         }
         // From further back, byte k of a match lies in the window: the bit of position p + k, turned
