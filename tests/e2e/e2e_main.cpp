@@ -26,7 +26,14 @@ RunOutcome run_tool(const std::vector<std::string>& tool, const std::vector<std:
 {
     std::vector<std::string> command = tool;
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return run_program(command, options);
+    RunOutcome outcome = run_program(command, options);
+    if (tools.through_runner && outcome.exit_status > 0 && outcome.standard_output.empty() &&
+        outcome.standard_error.empty()) {
+        std::fprintf(stderr, "the runner ended with status %d before the tool printed anything; running it again\n",
+                     outcome.exit_status);
+        outcome = run_program(command, options);
+    }
+    return outcome;
 }
 
 } // namespace keldo::testing
@@ -43,6 +50,7 @@ int main(int argc, char** argv)
             tools.crlf_lines = true;
         } else if (words[at] == "--runner" && at + 1 < words.size()) {
             runner.push_back(words[++at]);
+            tools.through_runner = true;
         }
     }
     if (words.size() - at != 2) {
