@@ -6,9 +6,11 @@
                                      [--runs 7] [--settle 1] [--chromium PATH] [--chromedriver PATH]
 
 The input is made here: snippets of the example's code between runs of zeros, 16 MiB in all, which
-packs to about 0.65 MB, within the game's 1 MiB. keldo-pack and each page given take turns, run
-after run, so that a busy machine slows them alike; each one's figure is its fastest run, and each
-page's is given as a ratio to keldo-pack's. The page's time runs from the choice of the decoded file
+packs to about 0.66 MB, within the game's 1 MiB. keldo-pack and each page given take turns, run
+after run, so that a busy machine slows them alike. Each one's figure is its fastest run, and each
+page's is given as a ratio to keldo-pack's fastest, and also as the median of the ratios of each
+page run to the keldo-pack run just before it: a machine whose speed drifts during the script moves
+the fastest runs apart, but each pair much less. The page's time runs from the choice of the decoded file
 (its change event) to the download link being offered, and so covers reading the files, the worker's
 pack and the answer's way back; keldo-pack's covers its whole run, reading and writing the files
 included. Each page is loaded afresh and left --settle seconds before the files are chosen, as a
@@ -19,6 +21,7 @@ Needs Debian's chromium, chromium-driver and python3-selenium.
 import argparse
 import os
 import shutil
+import statistics
 import sys
 import subprocess
 import tempfile
@@ -106,7 +109,9 @@ def main():
             driver.quit()
     print(f'fastest: keldo-pack {min(native):.3f} s')
     for page, times in pages.items():
-        print(f'fastest: {page} {min(times):.3f} s, {min(times) / min(native):.2f} times keldo-pack')
+        paired = statistics.median(page_time / native_time for page_time, native_time in zip(times, native))
+        print(f'fastest: {page} {min(times):.3f} s, {min(times) / min(native):.2f} times keldo-pack; '
+              f'median of the runs\' ratios: {paired:.2f}')
 
 
 if __name__ == '__main__':
