@@ -280,7 +280,8 @@ public:
             overlapping_bits |= bit((at - distance) % WORD_BITS);
             if (const std::size_t length = common_length(&data_[at - distance], &data_[at], limit); length > best.length) {
                 best = {length, distance};
-                // Nothing further back can be longer (runs of one byte end here).
+                // No match is longer than the limit, and one as long from further back would not
+                // replace this one; in runs, the first distance already gets here.
                 if (length == limit) {
                     return best;
                 }
