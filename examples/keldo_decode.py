@@ -5,10 +5,16 @@ usage: python3 keldo_decode.py [LIBRARY] GAME.ELF decoded.elf
 
 LIBRARY is the path of libkeldo.so (libkeldo.dylib, libkeldo.dll); without it, the library is
 looked for beside this script. Like keldo, it prints "Done" or the library's message for the file
-and exits with status 0 or 1."""
+and exits with status 0 or 1, and never leaves decoded.elf half written: the new bytes go to a file
+beside it that then replaces it in one step (a device, such as /dev/null, is written to directly).
+Unlike keldo, it does not overwrite in place in a folder that takes no new file, keeps no owner, and
+does not remove its temporary file when a signal ends it."""
 
 import ctypes
+import os
+import stat
 import sys
+import tempfile
 from pathlib import Path
 
 KELDO_OK = 0
@@ -35,6 +41,40 @@ def load_keldo(path=None):
     return keldo
 
 
+def replace_file(name, data):
+    """Writes `data` as the file `name`, replacing it whole or not at all; returns keldo's message for
+    a failure, or None."""
+    try:
+        old = os.stat(name)
+    except OSError:
+        old = None
+    if old is not None and not stat.S_ISREG(old.st_mode):
+        try:
+            with open(name, "wb") as device:
+                device.write(data)
+            return None
+        except OSError:
+            return "File write error"
+    path = Path(name)
+    try:
+        descriptor, temporary = tempfile.mkstemp(dir=path.parent, prefix=f".{path.name}.keldo-")
+    except OSError:
+        return "File create error"
+    try:
+        with os.fdopen(descriptor, "wb") as new:
+            new.write(data)
+            new.flush()
+            os.fsync(new.fileno())
+        umask = os.umask(0)
+        os.umask(umask)
+        os.chmod(temporary, stat.S_IMODE(old.st_mode) if old is not None else 0o666 & ~umask)
+        os.replace(temporary, name)
+        return None
+    except OSError:
+        os.unlink(temporary)
+        return "File write error"
+
+
 def main(arguments):
     if len(arguments) not in (2, 3):
         sys.exit(__doc__)
@@ -49,10 +89,9 @@ def main(arguments):
     decoded_size = ctypes.c_size_t()
     status = keldo.keldo_decode(compressed, len(compressed), decoded, len(decoded), ctypes.byref(decoded_size))
     if status == KELDO_OK:
-        try:
-            Path(decoded_name).write_bytes(ctypes.string_at(decoded, decoded_size.value))
-        except OSError:
-            print("File create error")
+        failure = replace_file(decoded_name, ctypes.string_at(decoded, decoded_size.value))
+        if failure is not None:
+            print(failure)
             return 1
     print(keldo.keldo_status_message(status).decode())
     return 0 if status == KELDO_OK else 1

@@ -144,6 +144,26 @@ elseif(STEP STREQUAL "python")
   expect(0 "Done\n" ${PYTHON} ${WORK}/shared/lib/keldo_decode.py ${examples}/example.elf ${WORK}/python/beside.elf)
   expect_same_file(${WORK}/python/beside.elf ${examples}/example.decoded.elf)
 
+  # Over an existing file: replaced whole, and nothing else left beside it.
+  file(WRITE ${WORK}/python/old.elf "old bytes")
+  expect(0 "Done\n" ${PYTHON} ${script} ${shared_library} ${examples}/example.elf ${WORK}/python/old.elf)
+  expect_same_file(${WORK}/python/old.elf ${examples}/example.decoded.elf)
+  if(UNIX)
+    # A write that fails part of the way (a file-size limit below the decoded size; Python ignores
+    # SIGXFSZ): "File write error", and the old file as it was.
+    file(WRITE ${WORK}/python/kept.elf "old bytes")
+    expect(1 "File write error\n" sh -c "ulimit -f 16 && exec \"$@\"" sh ${PYTHON} ${script} ${shared_library}
+      ${examples}/example.elf ${WORK}/python/kept.elf)
+    file(READ ${WORK}/python/kept.elf kept)
+    if(NOT kept STREQUAL "old bytes")
+      message(FATAL_ERROR "keldo_decode.py changed the old file in a write that failed")
+    endif()
+  endif()
+  file(GLOB left_behind ${WORK}/python/.*)
+  if(left_behind)
+    message(FATAL_ERROR "keldo_decode.py left ${left_behind} behind")
+  endif()
+
   # A file the library refuses: its message, exit status 1 and no file written.
   file(WRITE ${WORK}/python/short.elf "not a compressed executable")
   expect(1 "File too small\n" ${PYTHON} ${script} ${shared_library} ${WORK}/python/short.elf ${WORK}/python/refused.elf)
