@@ -54,7 +54,7 @@ KELDO_API unsigned keldo_version_number(void);
  * bytes), and expands it into `decoded`; on KELDO_OK `*decoded_size` is the decoded executable's length,
  * otherwise 0. Bytes of `decoded` past `*decoded_size` are unspecified. KELDO_DECODED_CAPACITY always
  * suffices; a smaller capacity that the result does not fit gives KELDO_DECODED_TOO_BIG. `decoded` must
- * not overlap `file`. A null pointer with a size of 0 is an empty buffer, answered as one; with any
+ * not overlap `file` (overlapping buffers give KELDO_INVALID_ARGUMENT). A null pointer with a size of 0 is an empty buffer, answered as one; with any
  * other size, or for `decoded_size`, it is KELDO_INVALID_ARGUMENT. Allocates nothing. */
 KELDO_API keldo_status keldo_decode(const unsigned char *file, size_t file_size, unsigned char *decoded,
                                     size_t decoded_capacity, size_t *decoded_size);
@@ -65,7 +65,7 @@ KELDO_API keldo_status keldo_decode(const unsigned char *file, size_t file_size,
  * first, as keldo_decode checks a file, and its status is returned if it fails. On KELDO_OK
  * `*packed_size` is the result's length, otherwise 0. KELDO_PACKED_CAPACITY always suffices; a smaller
  * capacity that the result does not fit gives KELDO_PACKED_TOO_BIG. `packed` must not overlap
- * `original` or `decoded`; null pointers are answered as for keldo_decode. Allocates up to about 70 MB
+ * `original` or `decoded` (KELDO_INVALID_ARGUMENT); null pointers are answered as for keldo_decode. Allocates up to about 70 MB
  * of working memory, released before it returns (KELDO_MEMORY_ERROR when the heap cannot supply it). */
 KELDO_API keldo_status keldo_pack(const unsigned char *original, size_t original_size, const unsigned char *decoded,
                                   size_t decoded_size, unsigned char *packed, size_t packed_capacity,
@@ -73,7 +73,8 @@ KELDO_API keldo_status keldo_pack(const unsigned char *original, size_t original
 
 /* keldo_pack, telling `progress` how far it has gone: `progress(context, permille)` with the thousandths of
  * `decoded` parsed so far, which is nearly all of the work, every 32768 bytes parsed and with 1000 once
- * the parse is done. The values never decrease; no call is made for files refused before the parse.
+ * the parse is done. The values never decrease; no call is made for files refused before the parse, and
+ * a pack refused during it (KELDO_PACKED_TOO_BIG, as soon as no stream can fit) ends without the 1000.
  * `progress` is called on the calling thread and must return normally; it may be null. */
 KELDO_API keldo_status keldo_pack_with_progress(const unsigned char *original, size_t original_size,
                                                 const unsigned char *decoded, size_t decoded_size,
