@@ -9,7 +9,7 @@
 #   python        examples/keldo_decode.py (PYTHON) decodes the example through the shared library
 #   subproject    tests/consumer/subproject takes the project (SOURCE) in with add_subdirectory and with
 #                 FetchContent, builds in WORK with its own build type, runs its program on the example,
-#                 and installs nothing of KELDO's
+#                 builds none of KELDO's commands and installs nothing of KELDO's
 #   no_googletest the project configured three times in WORK as if GoogleTest were missing: each
 #                 succeeds, and asking for the tests is an error
 # STAGE is a prefix that keldo is installed in, such as an unpacked release archive; LIBDIR its
@@ -113,6 +113,11 @@ elseif(STEP STREQUAL "subproject")
     file(STRINGS ${work}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
     if(NOT build_type STREQUAL "CMAKE_BUILD_TYPE:STRING=Debug")
       message(FATAL_ERROR "taken in with ${take}, KELDO changed the build type: ${build_type}")
+    endif()
+    file(GLOB_RECURSE commands_built ${work}/*/keldo ${work}/*/keldo-pack ${work}/*libkeldo_driver.a
+      ${work}/*libkeldo_file_layer.a)
+    if(commands_built)
+      message(FATAL_ERROR "taken in with ${take}, the default build also made ${commands_built}")
     endif()
     run(${CMAKE_COMMAND} --install ${work} --prefix ${work}/stage --config Debug)
     file(GLOB_RECURSE installed RELATIVE ${work}/stage ${work}/stage/*)
