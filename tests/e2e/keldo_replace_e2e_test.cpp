@@ -389,9 +389,16 @@ TEST(KeldoReplace, ASignalAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse)
         for (int run = 0; run < runs; ++run) {
             write_file(folder / "out.elf", old_output);
             const std::chrono::microseconds after{random() % static_cast<unsigned>(run_time.count() + 1)};
+            const auto started = std::chrono::steady_clock::now();
             const auto outcome = testing::run_tool(testing::tools.keldo, {folder / "game.elf", folder / "out.elf"},
                                                    {.signal = testing::RunOptions::Signal{signal_number, after}});
             stopped += outcome.signal == signal_number ? 1 : 0;
+            // A run that the signal missed is a new measure of keldo's time: the first ones may all
+            // have fallen on a machine busier than now.
+            if (outcome.signal != signal_number) {
+                run_time = std::min(run_time, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::steady_clock::now() - started));
+            }
             const Bytes left = read_file(folder / "out.elf");
             EXPECT_TRUE(left == old_output || left == new_output) << "signal " << signal_number << " after " << after.count();
             leftovers += names_in(folder.path) == std::vector<std::string>{"game.elf", "out.elf"} ? 0 : 1;
