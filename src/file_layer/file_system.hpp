@@ -42,6 +42,7 @@ struct OutputTarget {
         missing, // no file yet: it is created
         regular, // an existing regular file that we may write
         other,   // a device, a FIFO, a loop of links, a file we may not write: left to a plain open
+        standard_stream, // the regular file that standard output or error goes to: never written
     };
     Kind kind;
     // `other`: the name as given. On Windows, `missing` and `regular`: the full path of the file.
@@ -59,11 +60,12 @@ OutputTarget output_target(const std::string& new_name);
 enum class WriteOutcome { done, refused, cannot_create, write_failed, close_failed };
 
 // Writes `bytes` to a new file in the folder of `target` (missing or regular), flushed to storage,
-// with the old file's permission bits (setuid and setgid cleared) and, where allowed, its owner and
-// group; then moves it over `target` in one step and flushes the folder. On any failure, or if the
-// process is stopped by a signal, `target` is as it was and no temporary file is left. `refused`: the
-// folder refuses the new file or the move for want of permission, and nothing was changed; every other
-// failure is final (a full disk is `write_failed`, a name that cannot exist `cannot_create`).
+// with exactly the old file's access rights, or a new file's; then moves it over `target` in one step
+// and flushes the folder. On any failure, or if the process is stopped by a signal, `target` is as it
+// was and no temporary file is left. `refused`: nothing was changed, and only writing in place can
+// replace the file (the folder refuses the new file or the move for want of permission, keeps every
+// name made in it, or `target` is a mount point); every other failure is final (a full disk is
+// `write_failed`, a name that cannot exist `cannot_create`).
 WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes);
 
 // Overwrites the existing regular file `target` in place, for folders where a replace is refused.

@@ -52,6 +52,18 @@ bool names_a_file(const std::string& name)
     return !name.empty() && name != "." && name != "..";
 }
 
+bool is_a_standard_stream(const struct stat& file)
+{
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status {};
+        if (fstat(stream, &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == file.st_dev &&
+            status.st_ino == file.st_ino) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool close_checked(FileHandle file)
@@ -104,6 +116,9 @@ OutputTarget output_target(const std::string& new_name)
     const bool exists = stat(new_name.c_str(), &named) == 0;
     if (exists ? !S_ISREG(named.st_mode) || access(new_name.c_str(), W_OK) != 0 : errno != ENOENT) {
         return {Kind::other, new_name};
+    }
+    if (exists && is_a_standard_stream(named)) {
+        return {Kind::standard_stream, new_name};
     }
     // Then the same walk by hand, one link at a time, to the folder where the file is or is to be,
     // so that a link stays a link and the new file goes where the link points.

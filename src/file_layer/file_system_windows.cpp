@@ -52,6 +52,21 @@ std::wstring name_to_open(const std::string& path)
     return full.size() < MAX_PATH ? name : long_form(full);
 }
 
+// True where `file` is the file on disk that standard output or error goes to.
+bool is_a_standard_stream(const BY_HANDLE_FILE_INFORMATION& file)
+{
+    for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE handle = GetStdHandle(stream);
+        BY_HANDLE_FILE_INFORMATION status{};
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+            GetFileInformationByHandle(handle, &status) && status.dwVolumeSerialNumber == file.dwVolumeSerialNumber &&
+            status.nFileIndexHigh == file.nFileIndexHigh && status.nFileIndexLow == file.nFileIndexLow) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool close_checked(FileHandle file)
@@ -110,6 +125,9 @@ OutputTarget output_target(const std::string& new_name)
     // and writes the other as it is.
     if (!regular) {
         return {Kind::other, new_name};
+    }
+    if (is_a_standard_stream(information)) {
+        return {Kind::standard_stream, new_name};
     }
     // Some volumes (RAM disks, volumes without a letter) give no final path: the file is then
     // replaced where it was named, a link with it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+#include "access_rights_posix.hpp"
 #include "file_system.hpp"
 #include "signal_cleanup.hpp"
 
@@ -12,7 +14,13 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace keldo::file_system {
 namespace {
@@ -125,28 +133,35 @@ bool write_all(int descriptor, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-// The old file's owner, group and permission bits, so far as we may give them; a new file's are the
-// process's. setuid and setgid are never carried over, as an ordinary overwrite would clear them.
-bool take_over_attributes(int descriptor, const OutputTarget& target)
+// A replaced file's new bytes are private until they have the old file's rights; a new file gets
+// what any new file gets in its folder, from the umask or the folder's default ACL.
+mode_t creation_mode(const OutputTarget& target)
 {
-    struct stat old {};
-    // A name that has meanwhile become something else (a link, say) gives nothing to carry over.
-    if (target.kind == OutputTarget::Kind::regular &&
-        fstatat(target.folder.get(), target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
-        if (fchown(descriptor, old.st_uid, old.st_gid) != 0) {
-            [[maybe_unused]] const int group_only = fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
-        }
-        return fchmod(descriptor, old.st_mode & 01777) == 0;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(descriptor, 0666 & ~mask) == 0;
+    return target.kind == OutputTarget::Kind::regular ? 0600 : 0666;
 }
 
-// The whole new file, with the attributes it takes over, on storage.
+// Who may read and write the old file, carried over. A name that has meanwhile become something else
+// (a link, say) gives nothing to carry over, and the new file stays private.
+bool take_over_old_rights(int descriptor, const OutputTarget& target)
+{
+    struct stat named {};
+    if (target.kind != OutputTarget::Kind::regular ||
+        fstatat(target.folder.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
+        return true;
+    }
+    // Read-only where we may; else for writing, which a file we may replace allows; never a link put in its place.
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Descriptor old{openat(target.folder.get(), target.name.c_str(), O_RDONLY | flags)};
+    if (!old) {
+        old = Descriptor{openat(target.folder.get(), target.name.c_str(), O_WRONLY | flags)};
+    }
+    return old && take_over_access_rights(old.get(), descriptor);
+}
+
+// The whole new file, with the rights it takes over, on storage.
 bool write_new_file(int descriptor, const OutputTarget& target, std::span<const std::uint8_t> bytes)
 {
-    return write_all(descriptor, bytes) && take_over_attributes(descriptor, target) && fsync(descriptor) == 0;
+    return write_all(descriptor, bytes) && take_over_old_rights(descriptor, target) && fsync(descriptor) == 0;
 }
 
 // The folder's entry for the new name survives a crash only once the folder itself is on storage.
@@ -158,6 +173,24 @@ void flush_folder(int folder)
     }
 }
 
+// Why a rename over the target failed. A sticky folder refusing to replace another user's file, and a
+// target that is a mount point of its own (a bind-mounted file, as a container's volume makes),
+// changed nothing, and the file can still be written in place.
+WriteOutcome outcome_of_moving(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case EXDEV:
+        return WriteOutcome::refused;
+    case ENAMETOOLONG: // a name longer than the folder allows could never be created
+        return WriteOutcome::cannot_create;
+    default:
+        return WriteOutcome::write_failed;
+    }
+}
+
 WriteOutcome move_over(NamedTemporary& temporary, const OutputTarget& target)
 {
     {
@@ -166,12 +199,7 @@ WriteOutcome move_over(NamedTemporary& temporary, const OutputTarget& target)
         if (renameat(target.folder.get(), temporary.name().c_str(), target.folder.get(), target.name.c_str()) != 0) {
             const int error = errno;
             temporary.remove();
-            // A sticky folder refuses to replace another user's file: nothing was changed.
-            if (error == EACCES || error == EPERM) {
-                return WriteOutcome::refused;
-            }
-            // A name longer than the folder allows could never be created.
-            return error == ENAMETOOLONG ? WriteOutcome::cannot_create : WriteOutcome::write_failed;
+            return outcome_of_moving(error);
         }
         temporary.forget();
     }
@@ -179,14 +207,30 @@ WriteOutcome move_over(NamedTemporary& temporary, const OutputTarget& target)
     return WriteOutcome::done;
 }
 
+// True where the folder keeps every name made in it (append-only or immutable): a temporary named
+// there could be neither renamed nor removed. Not known, false: a folder we may not read, say.
+bool folder_keeps_names(int folder)
+{
+#if defined(__linux__)
+    const Descriptor readable{openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC)};
+    int flags = 0;
+    return readable && ioctl(readable.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+#else
+    (void)folder;
+    return false;
+#endif
+}
+
 // The written file has no name until the moment it replaces the target, so that even a kill leaves
-// nothing behind. Empty where the file system has no unnamed files or they cannot be linked (without
-// /proc, say): the named temporary then says what the folder takes.
-std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std::size_t name_max,
+// nothing behind; a new name needs no temporary at all, the complete file takes it directly. Empty
+// where the file system has no unnamed files or they cannot be linked (without /proc, say): the named
+// temporary then says what the folder takes, except in a folder that keeps names, which gets none.
+std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std::size_t name_max, bool keeps_names,
                                                 std::span<const std::uint8_t> bytes)
 {
 #if defined(O_TMPFILE)
-    Descriptor file{openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)};
+    Descriptor file{openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(target))};
     if (!file) {
         return std::nullopt;
     }
@@ -194,14 +238,26 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
         return WriteOutcome::write_failed;
     }
     const std::string descriptor_path = "/proc/self/fd/" + std::to_string(file.get());
+    const auto link_as = [&](const std::string& name) {
+        return linkat(AT_FDCWD, descriptor_path.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    if (target.kind == OutputTarget::Kind::missing) {
+        if (link_as(target.name)) {
+            if (!file.close()) {
+                unlinkat(target.folder.get(), target.name.c_str(), 0);
+                return WriteOutcome::close_failed;
+            }
+            flush_folder(target.folder.get());
+            return WriteOutcome::done;
+        }
+        if (keeps_names) {
+            return errno == EEXIST ? WriteOutcome::cannot_create : outcome_of_making(errno);
+        }
+        // Taken since it was looked at, or no file can be linked this way: on through a temporary name.
+    }
     NamedTemporary temporary{target.folder.get()};
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-        const int error = temporary.make_and_watch(temporary_name(target.name, name_max, attempt),
-                                                   [&](const std::string& name) {
-                                                       return linkat(AT_FDCWD, descriptor_path.c_str(),
-                                                                     target.folder.get(), name.c_str(),
-                                                                     AT_SYMLINK_FOLLOW) == 0;
-                                                   });
+        const int error = temporary.make_and_watch(temporary_name(target.name, name_max, attempt), link_as);
         if (error == 0) {
             if (!file.close()) {
                 temporary.remove();
@@ -215,7 +271,7 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
     }
     return std::nullopt;
 #else
-    (void)target, (void)name_max, (void)bytes;
+    (void)target, (void)name_max, (void)keeps_names, (void)bytes;
     return std::nullopt;
 #endif
 }
@@ -228,7 +284,7 @@ WriteOutcome replace_via_named(const OutputTarget& target, std::size_t name_max,
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS && error == EEXIST; ++attempt) {
         error = temporary.make_and_watch(temporary_name(target.name, name_max, attempt), [&](const std::string& name) {
             file = Descriptor{openat(target.folder.get(), name.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation_mode(target))};
             return static_cast<bool>(file);
         });
     }
@@ -253,31 +309,45 @@ bool within_file_size_limit(std::size_t size)
            size <= static_cast<std::uintmax_t>(limit.rlim_cur);
 }
 
+// Where the file system has no call that reserves room (FUSE, ntfs-3g), the free room is compared
+// instead: the C library's stand-in would read the file, which may be open for writing only, and write
+// into it. Room it cannot tell of is no reason to refuse.
+bool has_room(int descriptor, const struct stat& old, std::size_t size)
+{
+    struct statvfs room {};
+    if (fstatvfs(descriptor, &room) != 0 || room.f_blocks == 0) {
+        return true;
+    }
+    const auto allocated = static_cast<std::uintmax_t>(old.st_blocks) * 512U;
+    return size <= allocated || size - allocated <= std::uintmax_t{room.f_bavail} * room.f_frsize;
+}
+
 // Room for `size` bytes, taken without changing the length, so that a refusal leaves the file as it
 // was. A failed attempt ends with the file cut back to its old length, whatever it did: a file system
 // may keep what it allocated before it ran out (ext4 does, past the end, until a truncate).
-bool reserve(int descriptor, off_t old_length, std::size_t size)
+bool reserve(int descriptor, const struct stat& old, std::size_t size)
 {
     if (size == 0) {
         return true;
     }
-    bool reserved = false;
 #if defined(__linux__)
-    reserved = fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0;
-    if (!reserved && (errno == EOPNOTSUPP || errno == ENOSYS)) {
-        // The C library's fallback writes a zero into each block not yet in use and extends the length.
-        reserved = posix_fallocate(descriptor, 0, static_cast<off_t>(size)) == 0;
-    }
+    const bool reserved = fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0;
 #elif defined(__APPLE__)
     fstore_t store{F_ALLOCATEALL, F_PEOFPOSMODE, 0, static_cast<off_t>(size), 0};
-    reserved = fcntl(descriptor, F_PREALLOCATE, &store) != -1;
+    const bool reserved = fcntl(descriptor, F_PREALLOCATE, &store) != -1;
 #else
-    reserved = posix_fallocate(descriptor, 0, static_cast<off_t>(size)) == 0;
+    const int error = posix_fallocate(descriptor, 0, static_cast<off_t>(size));
+    errno = error;
+    const bool reserved = error == 0;
 #endif
-    if (!reserved) {
-        [[maybe_unused]] const int cut_back = ftruncate(descriptor, old_length);
+    if (reserved) {
+        return true;
     }
-    return reserved;
+    if (errno == EOPNOTSUPP || errno == ENOTSUP || errno == ENOSYS) {
+        return has_room(descriptor, old, size);
+    }
+    [[maybe_unused]] const int cut_back = ftruncate(descriptor, old.st_size);
+    return false;
 }
 
 } // namespace
@@ -289,20 +359,22 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
     if (target.name.size() > name_max) {
         return WriteOutcome::cannot_create;
     }
-    if (const std::optional<WriteOutcome> outcome = replace_via_unnamed(target, name_max, bytes)) {
+    // An existing file in a folder that keeps every name is written in place; a new one appears only
+    // complete, or not at all.
+    const bool keeps_names = folder_keeps_names(target.folder.get());
+    if (keeps_names && target.kind == OutputTarget::Kind::regular) {
+        return WriteOutcome::refused;
+    }
+    if (const std::optional<WriteOutcome> outcome = replace_via_unnamed(target, name_max, keeps_names, bytes)) {
         return *outcome;
     }
-    return replace_via_named(target, name_max, bytes);
+    return keeps_names ? WriteOutcome::cannot_create : replace_via_named(target, name_max, bytes);
 }
 
 WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std::uint8_t> bytes)
 {
-    // Read access as well lets the system's fallback for reserving space see which blocks are in use.
     // The name is the file itself, links resolved: a link put in its place since is not followed.
-    Descriptor file{openat(target.folder.get(), target.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)};
-    if (!file) {
-        file = Descriptor{openat(target.folder.get(), target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
-    }
+    Descriptor file{openat(target.folder.get(), target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
     if (!file) {
         return WriteOutcome::cannot_create;
     }
@@ -315,10 +387,13 @@ WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std:
         // when the old file is gone and the new one not yet whole: the signals that would end the
         // process wait until it is whole again.
         const HeldSignals held;
-        if (!reserve(file.get(), old.st_size, bytes.size())) {
+        if (!reserve(file.get(), old, bytes.size())) {
             return WriteOutcome::write_failed;
         }
-        if (!write_all(file.get(), bytes) || ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
+        // Cut to length only where the old file was longer: some file systems (FAT through FUSE)
+        // cannot truncate at all.
+        if (!write_all(file.get(), bytes) ||
+            (std::cmp_greater(old.st_size, bytes.size()) && ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)) {
             return WriteOutcome::write_failed;
         }
     }

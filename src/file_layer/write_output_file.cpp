@@ -31,12 +31,16 @@ WriteOutcome write_to(const file_system::OutputTarget& target, std::span<const s
     if (target.kind == Kind::other) {
         return write_stream(target.path, bytes);
     }
+    // Our own messages would be written into the file, or it would be replaced while they go to the old one.
+    if (target.kind == Kind::standard_stream) {
+        return WriteOutcome::cannot_create;
+    }
     const WriteOutcome outcome = file_system::replace_via_temporary(target, bytes);
     if (outcome != WriteOutcome::refused) {
         return outcome;
     }
-    // The folder takes no new file, or refuses the replace (a sticky folder, say): writing in place
-    // is then the only way, and still what the user asked for.
+    // The folder takes no new file, or refuses the replace (a sticky folder, an append-only one, a
+    // bind-mounted file, say): writing in place is then the only way, and still what the user asked for.
     return target.kind == Kind::regular ? file_system::overwrite_in_place(target, bytes)
                                         : WriteOutcome::cannot_create;
 }
