@@ -22,11 +22,15 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace keldo {
@@ -67,8 +71,12 @@ std::string keldo_for_anyone(const testing::TemporaryFolder& top)
 // Where a case's folder is: on the test's own file system, or on one of its own, mounted for the case.
 enum class Medium {
     usual,
-    full_ext4,                 // an ext4 image on a loop device, filled up to ROOM_LEFT once the case's files are in
+    ext4,                      // an ext4 image on a loop device, mounted with ACLs
+    full_ext4,                 // the same, filled up to ROOM_LEFT once the case's files are in
     tmpfs_without_free_inodes, // a tmpfs with not one inode to spare once the case's files are in
+    fat_through_fuse,          // a FAT image through FUSE (fusefat), which stores no mode
+    bindfs,                    // a folder seen through bindfs, which has no fallocate that keeps the length
+    bindfs_refusing_modes,     // the same with --chmod-deny, which refuses every chmod
 };
 
 // Less than any output the cases write.
@@ -80,26 +88,27 @@ public:
     MountedFileSystem(const fs::path& at, Medium medium) : at_{at}, medium_{medium}
     {
         fs::create_directory(at);
-        if (medium == Medium::full_ext4) {
-            const std::string image = at.string() + ".img";
-            testing::write_file(image, {});
-            fs::resize_file(image, 8 << 20);
-            // No blocks kept for root: the disk is as full for root's filler as for the unprivileged user.
-            const auto made = run_program({"mkfs.ext4", "-q", "-F", "-m", "0", image}, {});
-            if (made.exit_status != 0) {
-                why_not_ = "mkfs.ext4 is missing or failed: " + made.standard_error;
-                return;
+        const std::string image = at.string() + ".img";
+        if (medium == Medium::ext4 || medium == Medium::full_ext4) {
+            make_image(image, {"mkfs.ext4", "-q", "-F", "-m", "0", image});
+            // No blocks kept for root (-m 0): the disk is as full for root's filler as for the unprivileged user.
+            mount_with({"mount", "-o", "loop,acl", image, at.string()}, "cannot mount an ext4 image on a loop device");
+        } else if (medium == Medium::fat_through_fuse) {
+            make_image(image, {"mkfs.vfat", image});
+            mount_with({"fusefat", "-o", "rw+", image, at.string()}, "cannot mount a FAT image through FUSE (fusefat)");
+        } else if (medium == Medium::bindfs || medium == Medium::bindfs_refusing_modes) {
+            const std::string source = at.string() + ".source";
+            fs::create_directory(source);
+            std::vector<std::string> command{"bindfs", source, at.string()};
+            if (medium == Medium::bindfs_refusing_modes) {
+                command.insert(command.begin() + 1, "--chmod-deny");
             }
-            const auto mounted = run_program({"mount", "-o", "loop", image, at.string()}, {});
-            if (mounted.exit_status != 0) {
-                why_not_ = "cannot mount an ext4 image on a loop device: " + mounted.standard_error;
-                return;
-            }
-        } else if (mount("keldo-test", at.c_str(), "tmpfs", 0, "size=4m,nr_inodes=64") != 0) {
+            mount_with(command, "cannot mount a folder through bindfs");
+        } else if (mount("keldo-test", at.c_str(), "tmpfs", 0, "size=4m,nr_inodes=64") == 0) {
+            mounted_ = true;
+        } else {
             why_not_ = std::string{"cannot mount a tmpfs: "} + std::strerror(errno);
-            return;
         }
-        mounted_ = true;
     }
     MountedFileSystem(const MountedFileSystem&) = delete;
     MountedFileSystem& operator=(const MountedFileSystem&) = delete;
@@ -113,9 +122,12 @@ public:
     // Empty once mounted, else why not.
     const std::string& why_not() const { return why_not_; }
 
-    // Takes the room (ext4) or the inodes (tmpfs) that the case's files left.
+    // Takes the room (full_ext4) or the inodes (tmpfs) that the case's files left; the others stay as they are.
     void fill() const
     {
+        if (medium_ != Medium::full_ext4 && medium_ != Medium::tmpfs_without_free_inodes) {
+            return;
+        }
         struct statvfs status {};
         ASSERT_EQ(statvfs(at_.c_str(), &status), 0);
         if (medium_ == Medium::tmpfs_without_free_inodes) {
@@ -143,11 +155,119 @@ public:
     }
 
 private:
+    void make_image(const std::string& image, const std::vector<std::string>& make)
+    {
+        testing::write_file(image, {});
+        fs::resize_file(image, 8 << 20);
+        const auto made = run_program(make, {});
+        if (made.exit_status != 0) {
+            why_not_ = make[0] + " is missing or failed: " + made.standard_error;
+        }
+    }
+    void mount_with(const std::vector<std::string>& command, const std::string& failure)
+    {
+        if (!why_not_.empty()) {
+            return;
+        }
+        const auto mounted = run_program(command, {});
+        mounted_ = mounted.exit_status == 0;
+        if (!mounted_) {
+            why_not_ = failure + ": " + mounted.standard_error;
+        }
+    }
+
     fs::path at_;
     Medium medium_;
     bool mounted_ = false;
     std::string why_not_;
 };
+
+// Who may do what with a file, as one line to compare: its type and permission bits, its owner and
+// group, its access ACL (as the kernel keeps it) and its user attributes.
+std::string access_rights(const fs::path& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return "missing";
+    }
+    std::ostringstream rights;
+    rights << std::oct << status.st_mode << std::dec << ' ' << status.st_uid << ':' << status.st_gid;
+    std::string value(4096, '\0');
+    const ssize_t acl_size = getxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size());
+    for (ssize_t at = 4; at + 8 <= acl_size; at += 8) {
+        const auto field = [&](ssize_t offset, int bytes) {
+            std::uint32_t number = 0;
+            for (int i = bytes - 1; i >= 0; --i) {
+                number = number << 8U | static_cast<std::uint8_t>(value[static_cast<std::size_t>(offset + i)]);
+            }
+            return number;
+        };
+        rights << " acl:" << field(at, 2) << ':' << field(at + 4, 4) << ':' << field(at + 2, 2);
+    }
+    std::string names(4096, '\0');
+    const ssize_t names_size = listxattr(path.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; names_size > 0 && at < static_cast<std::size_t>(names_size);) {
+        const std::string name{names.c_str() + at};
+        at += name.size() + 1;
+        const ssize_t size = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (name.starts_with("user.") && size >= 0) {
+            rights << ' ' << name << '=' << value.substr(0, static_cast<std::size_t>(size));
+        }
+    }
+    return rights.str();
+}
+
+// An entry of an ACL as the kernel keeps it (linux/posix_acl_xattr.h): its tag, its permissions
+// (4 read, 2 write, 1 execute) and, for a named user or group, the id.
+struct AclEntry {
+    enum Tag : std::uint16_t { owner = 0x01, user = 0x02, owning_group = 0x04, group = 0x08, mask = 0x10, other = 0x20 };
+    Tag tag;
+    std::uint16_t permissions;
+    std::uint32_t id = 0xFFFFFFFFU;
+};
+
+// Sets the access ACL (or, for a folder, with `default_acl`, the ACL its new files take) of `path`.
+void set_acl(const fs::path& path, const std::vector<AclEntry>& entries, bool default_acl = false)
+{
+    std::string value{'\2', '\0', '\0', '\0'};
+    for (const AclEntry& entry : entries) {
+        for (const std::uint32_t number : {std::uint32_t{entry.tag} | std::uint32_t{entry.permissions} << 16U, entry.id}) {
+            for (unsigned shift = 0; shift < 32; shift += 8) {
+                value += static_cast<char>(number >> shift & 0xFFU);
+            }
+        }
+    }
+    const char* name = default_acl ? "system.posix_acl_default" : "system.posix_acl_access";
+    ASSERT_EQ(setxattr(path.c_str(), name, value.data(), value.size(), 0), 0) << path << ": " << std::strerror(errno);
+}
+
+// A file system's flags on a folder (chattr's +a, +i), set or cleared.
+void set_folder_flags(const fs::path& folder, int flags)
+{
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(ioctl(descriptor, FS_IOC_SETFLAGS, &flags), 0) << std::strerror(errno);
+    close(descriptor);
+}
+
+// A file mounted over another (as a container's volume is), unmounted whatever happens.
+class BindMount {
+public:
+    BindMount(const fs::path& from, const fs::path& at) : at_{at}
+    {
+        EXPECT_EQ(mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    ~BindMount() { umount2(at_.c_str(), MNT_DETACH); }
+
+private:
+    fs::path at_;
+};
+
+// Who runs keldo: nobody, or root, who owns the FUSE mounts, or root without CAP_FOWNER, as in a
+// restricted container, replacing nobody's file.
+enum class User { nobody, root, root_without_cap_fowner };
 
 struct AwkwardTarget {
     std::string name;
@@ -163,6 +283,13 @@ struct AwkwardTarget {
     std::string links_to{};             // the target is a link to this missing file, relative to the folder
     std::size_t path_length = 0;        // the target's whole path has this many bytes, in folders of long names
     Medium medium = Medium::usual;
+    User runs_as = User::nobody;        // the folder and target (unless others_own_the_files) belong to nobody
+    fs::perms target_mode = fs::perms::unknown;  // else the mode write_file gives
+    std::vector<AclEntry> target_acl{};          // the old file's access ACL
+    std::vector<AclEntry> folder_default_acl{};  // the ACL that new files in the folder take
+    int folder_flags = 0;                        // FS_APPEND_FL, FS_IMMUTABLE_FL, set once the files are in
+    std::string bind_mounted_from{};             // the target is this file of the folder, mounted over it
+    std::optional<mode_t> new_mode{};            // the replaced file's, where it cannot be the old file's
 };
 
 void PrintTo(const AwkwardTarget& c, std::ostream* os) { *os << c.name; }
@@ -202,8 +329,10 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX folders and permissions";
     }
-    if ((c.others_own_the_files || c.medium != Medium::usual) && !testing::running_as_root()) {
-        GTEST_SKIP() << "needs root to give the files to another user or to mount a file system";
+    const bool needs_root = c.others_own_the_files || c.medium != Medium::usual || c.runs_as != User::nobody ||
+                            !c.bind_mounted_from.empty();
+    if (needs_root && !testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to give the files to another user, to mount a file system or to drop a capability";
     }
     for (const bool write_fails : {true, false}) {
         testing::TemporaryFolder top;
@@ -226,14 +355,29 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
                                  : c.old_length != 0    ? testing::executable_like(c.old_length, 3)
                                                         : old_output;
         if (c.target_exists && c.target != "game.elf") {
-            write_file(target, old_target);
+            write_file(c.bind_mounted_from.empty() ? target : place / c.bind_mounted_from, old_target);
+        }
+        std::optional<BindMount> bound;
+        if (!c.bind_mounted_from.empty()) {
+            write_file(target, testing::hex("00"));
+            bound.emplace(place / c.bind_mounted_from, target);
         }
         if (!c.links_to.empty()) {
             fs::create_directories((place / c.links_to).parent_path());
             fs::create_symlink(c.links_to, target);
         }
         const fs::path written = c.links_to.empty() ? target : place / c.links_to;
-        if (testing::running_as_root() && !c.others_own_the_files) {
+        if (c.target_mode != fs::perms::unknown) {
+            fs::permissions(written, c.target_mode);
+        }
+        if (!c.target_acl.empty()) {
+            set_acl(written, c.target_acl);
+            setxattr(written.c_str(), "user.origin", "mastered", 8, 0);
+        }
+        if (!c.folder_default_acl.empty()) {
+            set_acl(written.parent_path(), c.folder_default_acl, true);
+        }
+        if (testing::running_as_root() && !c.others_own_the_files && c.runs_as != User::root) {
             [[maybe_unused]] const int place_given = chown(place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
             for (const auto& entry : fs::recursive_directory_iterator{place}) {
                 [[maybe_unused]] const int given =
@@ -244,38 +388,62 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
             fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                         fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
         }
+        const testing::RunOptions options_of_user{.unprivileged = c.runs_as == User::nobody,
+                                                  .without_cap_fowner = c.runs_as == User::root_without_cap_fowner};
+        // What any new file gets in that folder, from the same user: open(..., 0666), as touch makes it.
+        const fs::path reference = written.parent_path() / "made-by-touch";
+        if (!c.target_exists && c.message == "Done\n") {
+            ASSERT_EQ(run_program({"touch", reference.string()}, options_of_user).exit_status, 0);
+        }
         if (disk) {
             disk->fill();
         }
-        fs::permissions(place, c.folder_mode);
+        std::error_code refused; // by a file system that stores no mode, which the case then does not need
+        fs::permissions(place, c.folder_mode, refused);
+        if (c.folder_flags != 0) {
+            set_folder_flags(place, c.folder_flags);
+        }
         const auto listings_before = listings(place);
+        const std::string rights_before = access_rights(written);
         struct stat old_status {};
         stat(written.c_str(), &old_status);
         const std::uintmax_t free_before = disk ? disk->free_bytes().first : 0;
 
-        testing::RunOptions options{.unprivileged = true};
+        testing::RunOptions options = options_of_user;
         if (write_fails) {
             options.file_size_limit = FILE_SIZE_LIMIT;
             options.file_size_signal_kept = c.file_size_signal_kept;
         }
         const auto outcome = run_program({keldo_for_anyone(top), input, target.string()}, options);
-        fs::permissions(place, fs::perms::owner_all);
+        if (c.folder_flags != 0) {
+            set_folder_flags(place, 0);
+        }
+        fs::permissions(place, fs::perms::owner_all, refused);
 
         const std::string& message = write_fails ? c.failing_message : c.message;
         const bool done = message == "Done\n";
-        EXPECT_EQ(outcome.standard_output, console(banner + message)) << "write fails: " << write_fails;
+        const std::string context = "write fails: " + std::to_string(write_fails);
+        EXPECT_EQ(outcome.standard_output, console(banner + message)) << context;
         EXPECT_EQ(outcome.standard_error, "");
         EXPECT_EQ(outcome.exit_status, done ? 0 : 1);
         if (c.target_exists || done) {
-            EXPECT_EQ(read_file(written), done ? decoded : old_target) << "write fails: " << write_fails;
+            EXPECT_EQ(read_file(written), done ? decoded : old_target) << context;
         }
         if (c.target_exists && done) {
             struct stat new_status {};
             stat(written.c_str(), &new_status);
             EXPECT_EQ(new_status.st_ino == old_status.st_ino, c.in_place) << "the same file, overwritten";
         }
+        // Exactly who could read and write it before, or what any new file gets there.
+        std::string rights_expected = c.target_exists ? rights_before : access_rights(reference);
+        if (c.new_mode && done && !c.in_place) {
+            rights_expected.replace(0, rights_expected.find(' '), (std::ostringstream{} << std::oct << *c.new_mode).str());
+        }
+        if (c.target_exists || done) {
+            EXPECT_EQ(access_rights(written), rights_expected) << context;
+        }
         if (!c.links_to.empty()) {
-            EXPECT_TRUE(fs::is_symlink(target)) << "write fails: " << write_fails;
+            EXPECT_TRUE(fs::is_symlink(target)) << context;
         }
         auto listings_after = listings_before;
         if (done && !c.target_exists) {
@@ -283,13 +451,12 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
             names.push_back(written.filename().string());
             std::sort(names.begin(), names.end());
         }
-        EXPECT_EQ(listings(place), listings_after) << "write fails: " << write_fails;
+        EXPECT_EQ(listings(place), listings_after) << context;
         if (disk && c.medium == Medium::full_ext4) {
             // All of it but a block that ext4 may keep for the file's map of extents, which a reservation
             // spread over the last free blocks made deeper.
             const auto [free_after, block] = disk->free_bytes();
-            EXPECT_LE(free_before, free_after + block) << "the room the write took is given back; write fails: "
-                                                       << write_fails;
+            EXPECT_LE(free_before, free_after + block) << "the room the write took is given back; " << context;
         }
     }
 }
@@ -300,6 +467,16 @@ constexpr fs::perms open_folder = fs::perms::owner_all | read_only;
 constexpr fs::perms sticky_folder = fs::perms::all | fs::perms::sticky_bit;
 
 const std::string create_error = "File create error\n";
+constexpr fs::perms owner_reads_group_reads = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+
+// user::rw- user:1:rw- group::r-- mask::rw- other::---, where the mode alone would say 0640.
+const std::vector<AclEntry> shared_with_user_1{{AclEntry::owner, 6}, {AclEntry::user, 6, 1},
+                                               {AclEntry::owning_group, 4}, {AclEntry::mask, 6},
+                                               {AclEntry::other, 0}};
+// As setfacl -d -m u:1:rw gives a folder of mode 0755.
+const std::vector<AclEntry> new_files_shared_with_user_1{{AclEntry::owner, 7}, {AclEntry::user, 6, 1},
+                                                         {AclEntry::owning_group, 5}, {AclEntry::mask, 7},
+                                                         {AclEntry::other, 5}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoReplaceTarget,
@@ -335,7 +512,46 @@ INSTANTIATE_TEST_SUITE_P(
                       .medium = Medium::full_ext4},
         AwkwardTarget{.name = "link_to_itself", .folder_mode = open_folder, .target = "loop.elf",
                       .target_exists = false, .failing_message = create_error, .message = create_error,
-                      .links_to = "loop.elf"}),
+                      .links_to = "loop.elf"},
+        AwkwardTarget{.name = "access_acl", .folder_mode = open_folder, .target = "out.elf", .medium = Medium::ext4,
+                      .target_acl = shared_with_user_1},
+        AwkwardTarget{.name = "private_file_in_a_folder_with_a_default_acl", .folder_mode = open_folder,
+                      .target = "out.elf", .medium = Medium::ext4, .target_mode = owner_reads_group_reads,
+                      .folder_default_acl = new_files_shared_with_user_1},
+        AwkwardTarget{.name = "new_name_in_a_folder_with_a_default_acl", .folder_mode = open_folder, .target = "out.elf",
+                      .target_exists = false, .medium = Medium::ext4,
+                      .folder_default_acl = new_files_shared_with_user_1},
+        AwkwardTarget{.name = "append_only_folder", .folder_mode = open_folder, .target = "out.elf", .in_place = true,
+                      .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
+        AwkwardTarget{.name = "append_only_folder_new_name", .folder_mode = open_folder, .target = "out.elf",
+                      .target_exists = false, .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
+        AwkwardTarget{.name = "immutable_folder", .folder_mode = open_folder, .target = "out.elf", .in_place = true,
+                      .medium = Medium::ext4, .folder_flags = FS_IMMUTABLE_FL},
+        AwkwardTarget{.name = "immutable_folder_new_name", .folder_mode = open_folder, .target = "out.elf",
+                      .target_exists = false, .failing_message = create_error, .message = create_error,
+                      .medium = Medium::ext4, .folder_flags = FS_IMMUTABLE_FL},
+        AwkwardTarget{.name = "root_without_cap_fowner_another_users_file", .folder_mode = open_folder,
+                      .target = "out.elf", .medium = Medium::ext4, .runs_as = User::root_without_cap_fowner,
+                      .target_acl = shared_with_user_1},
+        AwkwardTarget{.name = "fat_through_fuse", .folder_mode = open_folder, .target = "out.elf",
+                      .medium = Medium::fat_through_fuse, .runs_as = User::root},
+        AwkwardTarget{.name = "fat_through_fuse_new_name", .folder_mode = open_folder, .target = "out.elf",
+                      .target_exists = false, .medium = Medium::fat_through_fuse, .runs_as = User::root},
+        // The new file cannot be given the old one's mode, and keeps its private one.
+        AwkwardTarget{.name = "bindfs_refusing_modes", .folder_mode = open_folder, .target = "out.elf",
+                      .medium = Medium::bindfs_refusing_modes, .runs_as = User::root, .new_mode = S_IFREG | 0600},
+        AwkwardTarget{.name = "bindfs_refusing_modes_new_name", .folder_mode = open_folder, .target = "out.elf",
+                      .target_exists = false, .medium = Medium::bindfs_refusing_modes, .runs_as = User::root},
+        // In place, with no fallocate and a file that may be written but not read.
+        AwkwardTarget{.name = "read_only_folder_write_only_file_without_fallocate", .folder_mode = read_only,
+                      .target = "out.elf", .in_place = true, .medium = Medium::bindfs,
+                      .target_mode = fs::perms::owner_write},
+        AwkwardTarget{.name = "bind_mounted_target", .folder_mode = open_folder, .target = "out.elf",
+                      .in_place = true, .bind_mounted_from = "host.elf"},
+        // In place where nothing can reserve room and a file cannot be truncated.
+        AwkwardTarget{.name = "bind_mounted_target_on_fat_through_fuse", .folder_mode = open_folder,
+                      .target = "out.elf", .in_place = true, .medium = Medium::fat_through_fuse,
+                      .runs_as = User::root, .bind_mounted_from = "host.elf"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeldoReplace, AnEmptyNameCannotBeCreated)
@@ -346,6 +562,63 @@ TEST(KeldoReplace, AnEmptyNameCannotBeCreated)
     EXPECT_EQ(outcome.standard_output, console(banner + "File create error\n"));
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
+}
+
+// The file that the tool's own messages go to cannot also take its output: the messages would be
+// written into the new bytes, or go on to a file that has lost its name. It is refused before a byte
+// of it changes, whichever way it would have been written.
+TEST(KeldoReplace, TheFileThatStandardOutputGoesToIsRefused)
+{
+    struct Case {
+        std::string name;
+        bool packs;            // keldo-pack rather than keldo
+        bool named_dev_stdout; // new_name is /dev/stdout, not the file's own name
+        bool appends;          // as a shell's >>, else >
+        bool read_only_folder; // the folder takes no new file: the way in place
+    };
+    const std::string pack_banner =
+        "\nKELDO-PACK - version " + std::string{VERSION} + "\nELF compressor for 'Quorvane - PSX'\n\n";
+    for (const Case& c : {Case{"dev_stdout_appended", false, true, true, false},
+                          Case{"own_name_written_over", false, false, false, false},
+                          Case{"dev_stdout_appended_in_place", false, true, true, true},
+                          Case{"own_name_appended_in_place", false, false, true, true},
+                          Case{"keldo_pack_dev_stdout_appended", true, true, true, false}}) {
+        if (windows_runner() && (c.named_dev_stdout || c.read_only_folder)) {
+            continue; // POSIX names and permissions
+        }
+        testing::TemporaryFolder top;
+        fs::permissions(top.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        const fs::path place = top.path / "place";
+        fs::create_directory(place);
+        write_file(place / "game.elf", compressed);
+        write_file(place / "decoded.elf", decoded);
+        write_file(place / "out.elf", old_output);
+        if (testing::running_as_root()) {
+            for (const fs::path& path : {place, place / "game.elf", place / "decoded.elf", place / "out.elf"}) {
+                ASSERT_EQ(chown(path.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID), 0);
+            }
+        }
+        if (c.read_only_folder) {
+            fs::permissions(place, read_only);
+        }
+        const std::string output = (place / "out.elf").string();
+        const std::string new_name = c.named_dev_stdout ? "/dev/stdout" : output;
+        const auto outcome = testing::run_tool(
+            c.packs ? testing::tools.keldo_pack : testing::tools.keldo,
+            c.packs ? std::vector<std::string>{place / "game.elf", place / "decoded.elf", new_name}
+                    : std::vector<std::string>{place / "game.elf", new_name},
+            {.unprivileged = true, .standard_output_file = testing::RunOptions::OutputFile{output, c.appends}});
+        fs::permissions(place, fs::perms::owner_all);
+
+        const std::string printed = console((c.packs ? pack_banner : banner) + create_error);
+        Bytes expected = c.appends ? old_output : Bytes{};
+        expected.insert(expected.end(), printed.begin(), printed.end());
+        EXPECT_EQ(read_file(output), expected) << c.name;
+        EXPECT_EQ(outcome.standard_output, "") << c.name;
+        EXPECT_EQ(outcome.standard_error, "") << c.name;
+        EXPECT_EQ(outcome.exit_status, 1) << c.name;
+        EXPECT_EQ(names_in(place), (std::vector<std::string>{"decoded.elf", "game.elf", "out.elf"})) << c.name;
+    }
 }
 
 // Eight literals, then matches of 257 bytes at distance 1 up to the largest output.

@@ -24,6 +24,16 @@ struct RunOptions {
     std::optional<unsigned long> memory_limit{};
     // Run as the unprivileged user nobody (65534) when the tests run as root, so that permissions count.
     bool unprivileged = false;
+    // Run as root without CAP_FOWNER, as in a restricted container (needs root): the owner's rights
+    // over another user's file are gone.
+    bool without_cap_fowner = false;
+    // Standard output goes to this file, opened as a shell's `>>` (append) or `>` opens it, rather than
+    // being captured.
+    struct OutputFile {
+        std::string path;
+        bool append;
+    };
+    std::optional<OutputFile> standard_output_file{};
     // Run with an empty /proc/self/fd (a file system mounted over it in a mount namespace of the
     // program's own; needs root), as on a system without /proc: no open file can be named through it.
     bool without_descriptor_folder = false;

@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,7 +103,11 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     const pid_t child = fork();
     if (child == 0) {
         const int nothing = open("/dev/null", O_RDONLY);
-        if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+        const int output = options.standard_output_file
+                               ? open(options.standard_output_file->path.c_str(),
+                                      O_WRONLY | O_CREAT | (options.standard_output_file->append ? O_APPEND : O_TRUNC), 0666)
+                               : out;
+        if (nothing < 0 || output < 0 || dup2(nothing, 0) < 0 || dup2(output, 1) < 0 || dup2(err, 2) < 0) {
             _exit(126);
         }
         if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) {
@@ -117,6 +123,10 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
             }
         }
         if (options.memory_limit && !set_limit(RLIMIT_AS, *options.memory_limit)) {
+            _exit(126);
+        }
+        // Out of the bounding set, the capability is not root's after the exec.
+        if (options.without_cap_fowner && prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0) != 0) {
             _exit(126);
         }
         if (options.unprivileged && running_as_root() &&
