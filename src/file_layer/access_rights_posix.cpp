@@ -74,12 +74,43 @@ void copy_user_attributes(int from, int to)
     }
 }
 
+// In the kernel's form of an ACL: a 4-byte header, then 8-byte entries of a 16-bit tag, 16-bit
+// permissions and a 32-bit id, little-endian.
+constexpr std::size_t ACL_HEADER = 4;
+constexpr std::size_t ACL_ENTRY = 8;
+constexpr unsigned ACL_OWNING_GROUP = 0x04;
+constexpr unsigned ACL_OTHER = 0x20;
+
+unsigned acl_field(const std::vector<char>& acl, std::size_t at)
+{
+    return static_cast<unsigned char>(acl[at]) | static_cast<unsigned>(static_cast<unsigned char>(acl[at + 1])) << 8U;
+}
+
+// The owning group's entry given the permissions of others.
+void narrow_owning_group(std::vector<char>& acl)
+{
+    unsigned others = 0;
+    for (std::size_t at = ACL_HEADER; at + ACL_ENTRY <= acl.size(); at += ACL_ENTRY) {
+        others = acl_field(acl, at) == ACL_OTHER ? acl_field(acl, at + 2) : others;
+    }
+    for (std::size_t at = ACL_HEADER; at + ACL_ENTRY <= acl.size(); at += ACL_ENTRY) {
+        if (acl_field(acl, at) == ACL_OWNING_GROUP) {
+            acl[at + 2] = static_cast<char>(others & 0xFFU);
+            acl[at + 3] = static_cast<char>(others >> 8U);
+        }
+    }
+}
+
 // The old file's ACL, or none: a folder's default ACL, which the new file took when it was made,
-// must not open to others a file that was closed to them.
-bool copy_access_acl(int from, int to)
+// must not open to others a file that was closed to them. With `narrowed`, the owning group gets
+// only what others had.
+bool copy_access_acl(int from, int to, bool narrowed)
 {
     std::vector<char> acl;
     if (read_attribute(from, ACCESS_ACL, acl)) {
+        if (narrowed) {
+            narrow_owning_group(acl);
+        }
         return fsetxattr(to, ACCESS_ACL, acl.data(), acl.size(), 0) == 0;
     }
     if (errno != ENODATA && errno != ENOTSUP) {
@@ -91,12 +122,27 @@ bool copy_access_acl(int from, int to)
 #else
 
 void copy_user_attributes(int, int) {}
-bool copy_access_acl(int, int)
+bool copy_access_acl(int, int, bool)
 {
     return true;
 }
 
 #endif
+
+// The bits for the owning group become those for others.
+mode_t narrowed_mode(mode_t mode)
+{
+    return (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & S_IRWXO) << 3U;
+}
+
+// The mode, then the ACL (which the mode would otherwise change).
+bool copy_mode_and_acl(int old_file, int new_file, mode_t mode, bool narrowed)
+{
+    if (fchmod(new_file, narrowed ? narrowed_mode(mode) : mode) != 0 && !stores_no_mode(errno)) {
+        return false;
+    }
+    return copy_access_acl(old_file, new_file, narrowed);
+}
 
 } // namespace
 
@@ -108,18 +154,20 @@ bool take_over_access_rights(int old_file, int new_file)
     }
     // Before the mode, which may take from us the right to write them.
     copy_user_attributes(old_file, new_file);
-    if (fchmod(new_file, old.st_mode & 01777) != 0 && !stores_no_mode(errno)) {
-        return false;
-    }
-    // After the mode, which would otherwise change the ACL's mask.
-    if (!copy_access_acl(old_file, new_file)) {
+    const mode_t mode = old.st_mode & 01777;
+    if (!copy_mode_and_acl(old_file, new_file, mode, false)) {
         return false;
     }
     // Last: once the file is another's, only CAP_FOWNER could still change its mode or ACL.
-    if (fchown(new_file, old.st_uid, old.st_gid) != 0) {
-        [[maybe_unused]] const int group_only = fchown(new_file, static_cast<uid_t>(-1), old.st_gid);
+    if (fchown(new_file, old.st_uid, old.st_gid) == 0) {
+        return true;
     }
-    return true;
+    if (fchown(new_file, static_cast<uid_t>(-1), old.st_gid) == 0) {
+        return true;
+    }
+    // The file is in a group of ours, not the old one: what the old group might do is not for ours.
+    struct stat made {};
+    return fstat(new_file, &made) == 0 && (made.st_gid == old.st_gid || copy_mode_and_acl(old_file, new_file, mode, true));
 }
 
 } // namespace keldo::file_system

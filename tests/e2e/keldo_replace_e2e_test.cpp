@@ -289,7 +289,8 @@ struct AwkwardTarget {
     std::vector<AclEntry> folder_default_acl{};  // the ACL that new files in the folder take
     int folder_flags = 0;                        // FS_APPEND_FL, FS_IMMUTABLE_FL, set once the files are in
     std::string bind_mounted_from{};             // the target is this file of the folder, mounted over it
-    std::optional<mode_t> new_mode{};            // the replaced file's, where it cannot be the old file's
+    bool target_kept_by_root = false;            // the target belongs to root, not to nobody
+    std::string new_rights{};                    // the replaced file's (as access_rights says), where not the old's
 };
 
 void PrintTo(const AwkwardTarget& c, std::ostream* os) { *os << c.name; }
@@ -380,8 +381,10 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
         if (testing::running_as_root() && !c.others_own_the_files && c.runs_as != User::root) {
             [[maybe_unused]] const int place_given = chown(place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
             for (const auto& entry : fs::recursive_directory_iterator{place}) {
-                [[maybe_unused]] const int given =
-                    lchown(entry.path().c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
+                if (!c.target_kept_by_root || entry.path() != written) {
+                    [[maybe_unused]] const int given =
+                        lchown(entry.path().c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
+                }
             }
         }
         if (c.others_own_the_files) {
@@ -435,10 +438,9 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
             EXPECT_EQ(new_status.st_ino == old_status.st_ino, c.in_place) << "the same file, overwritten";
         }
         // Exactly who could read and write it before, or what any new file gets there.
-        std::string rights_expected = c.target_exists ? rights_before : access_rights(reference);
-        if (c.new_mode && done && !c.in_place) {
-            rights_expected.replace(0, rights_expected.find(' '), (std::ostringstream{} << std::oct << *c.new_mode).str());
-        }
+        const std::string rights_expected = !c.target_exists           ? access_rights(reference)
+                                            : done && !c.new_rights.empty() ? c.new_rights
+                                                                            : rights_before;
         if (c.target_exists || done) {
             EXPECT_EQ(access_rights(written), rights_expected) << context;
         }
@@ -473,6 +475,11 @@ constexpr fs::perms owner_reads_group_reads = fs::perms::owner_read | fs::perms:
 const std::vector<AclEntry> shared_with_user_1{{AclEntry::owner, 6}, {AclEntry::user, 6, 1},
                                                {AclEntry::owning_group, 4}, {AclEntry::mask, 6},
                                                {AclEntry::other, 0}};
+// user::rw- user:nobody:rw- group::rw- mask::rw- other::---
+const std::vector<AclEntry> shared_with_nobody_and_the_group{{AclEntry::owner, 6},
+                                                             {AclEntry::user, 6, testing::UNPRIVILEGED_ID},
+                                                             {AclEntry::owning_group, 6}, {AclEntry::mask, 6},
+                                                             {AclEntry::other, 0}};
 // As setfacl -d -m u:1:rw gives a folder of mode 0755.
 const std::vector<AclEntry> new_files_shared_with_user_1{{AclEntry::owner, 7}, {AclEntry::user, 6, 1},
                                                          {AclEntry::owning_group, 5}, {AclEntry::mask, 7},
@@ -530,6 +537,13 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardTarget{.name = "immutable_folder_new_name", .folder_mode = open_folder, .target = "out.elf",
                       .target_exists = false, .failing_message = create_error, .message = create_error,
                       .medium = Medium::ext4, .folder_flags = FS_IMMUTABLE_FL},
+        // Written through its ACL, root's file cannot stay root's, nor in root's group: the group it is
+        // in now gets only what others had.
+        AwkwardTarget{.name = "another_groups_file_written_through_its_acl", .folder_mode = open_folder,
+                      .target = "out.elf", .medium = Medium::ext4, .target_mode = fs::perms::none,
+                      .target_acl = shared_with_nobody_and_the_group, .target_kept_by_root = true,
+                      .new_rights = "100660 65534:65534 acl:1:4294967295:6 acl:2:65534:6 acl:4:4294967295:0 "
+                                    "acl:16:4294967295:6 acl:32:4294967295:0 user.origin=mastered"},
         AwkwardTarget{.name = "root_without_cap_fowner_another_users_file", .folder_mode = open_folder,
                       .target = "out.elf", .medium = Medium::ext4, .runs_as = User::root_without_cap_fowner,
                       .target_acl = shared_with_user_1},
@@ -539,7 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
                       .target_exists = false, .medium = Medium::fat_through_fuse, .runs_as = User::root},
         // The new file cannot be given the old one's mode, and keeps its private one.
         AwkwardTarget{.name = "bindfs_refusing_modes", .folder_mode = open_folder, .target = "out.elf",
-                      .medium = Medium::bindfs_refusing_modes, .runs_as = User::root, .new_mode = S_IFREG | 0600},
+                      .medium = Medium::bindfs_refusing_modes, .runs_as = User::root, .new_rights = "100600 0:0"},
         AwkwardTarget{.name = "bindfs_refusing_modes_new_name", .folder_mode = open_folder, .target = "out.elf",
                       .target_exists = false, .medium = Medium::bindfs_refusing_modes, .runs_as = User::root},
         // In place, with no fallocate and a file that may be written but not read.
