@@ -57,6 +57,13 @@ bool windows_runner()
     return testing::tools.crlf_lines;
 }
 
+// An absolute path as Windows programs under Wine name it: on drive Z:, the root.
+std::string windows_path(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
+}
+
 // A copy of keldo in `top` (a folder anyone may enter), which the unprivileged user can run wherever
 // the build folder is.
 std::string keldo_for_anyone(const testing::TemporaryFolder& top)
@@ -617,11 +624,26 @@ TEST(KeldoReplace, TheFileThatStandardOutputGoesToIsRefused)
         }
         const std::string output = (place / "out.elf").string();
         const std::string new_name = c.named_dev_stdout ? "/dev/stdout" : output;
-        const auto outcome = testing::run_tool(
-            c.packs ? testing::tools.keldo_pack : testing::tools.keldo,
-            c.packs ? std::vector<std::string>{place / "game.elf", place / "decoded.elf", new_name}
-                    : std::vector<std::string>{place / "game.elf", new_name},
-            {.unprivileged = true, .standard_output_file = testing::RunOptions::OutputFile{output, c.appends}});
+        const std::vector<std::string>& tool = c.packs ? testing::tools.keldo_pack : testing::tools.keldo;
+        std::vector<std::string> arguments{place / "game.elf", new_name};
+        if (c.packs) {
+            arguments.insert(arguments.begin() + 1, place / "decoded.elf");
+        }
+        testing::RunOutcome outcome;
+        if (windows_runner()) {
+            // Windows' own redirection, by its command interpreter: the console handle that Wine makes
+            // of a POSIX descriptor tells nothing of the file behind it.
+            std::string line = windows_path(tool.back());
+            for (const std::string& argument : arguments) {
+                line += ' ' + windows_path(argument);
+            }
+            line += (c.appends ? " >> " : " > ") + windows_path(output);
+            outcome = run_program({tool.front(), "cmd", "/c", line}, {});
+        } else {
+            outcome = testing::run_tool(
+                tool, arguments,
+                {.unprivileged = true, .standard_output_file = testing::RunOptions::OutputFile{output, c.appends}});
+        }
         fs::permissions(place, fs::perms::owner_all);
 
         const std::string printed = console((c.packs ? pack_banner : banner) + create_error);
