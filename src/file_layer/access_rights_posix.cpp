@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "access_rights_posix.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string_view>
 #include <sys/stat.h>
@@ -19,7 +21,8 @@ namespace {
 // refuses chmod for everyone: EPERM, which the owner of a file meets nowhere else).
 bool stores_no_mode(int error)
 {
-    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EPERM;
+    constexpr std::array NO_MODE{ENOSYS, EOPNOTSUPP, ENOTSUP, EPERM}; // ENOTSUP is EOPNOTSUPP on Linux only
+    return std::ranges::find(NO_MODE, error) != NO_MODE.end();
 }
 
 #if defined(__linux__)

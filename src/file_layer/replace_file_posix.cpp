@@ -4,6 +4,7 @@
 #include "signal_cleanup.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -343,7 +344,8 @@ bool reserve(int descriptor, const struct stat& old, std::size_t size)
     if (reserved) {
         return true;
     }
-    if (errno == EOPNOTSUPP || errno == ENOTSUP || errno == ENOSYS) {
+    constexpr std::array NO_SUCH_CALL{EOPNOTSUPP, ENOTSUP, ENOSYS}; // ENOTSUP is EOPNOTSUPP on Linux only
+    if (std::ranges::find(NO_SUCH_CALL, errno) != NO_SUCH_CALL.end()) {
         return has_room(descriptor, old, size);
     }
     [[maybe_unused]] const int cut_back = ftruncate(descriptor, old.st_size);

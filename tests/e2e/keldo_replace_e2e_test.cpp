@@ -214,7 +214,7 @@ std::string access_rights(const fs::path& path)
     std::string names(4096, '\0');
     const ssize_t names_size = listxattr(path.c_str(), names.data(), names.size());
     for (std::size_t at = 0; names_size > 0 && at < static_cast<std::size_t>(names_size);) {
-        const std::string name{names.c_str() + at};
+        const std::string name = names.substr(at, names.find('\0', at) - at);
         at += name.size() + 1;
         const ssize_t size = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
         if (name.starts_with("user.") && size >= 0) {
@@ -276,7 +276,8 @@ private:
 // restricted container, replacing nobody's file.
 enum class User { nobody, root, root_without_cap_fowner };
 
-struct AwkwardTarget {
+// Fields in the order that reads best in the table of cases, not the order that packs best.
+struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
     std::string name;
     fs::perms folder_mode;
     std::string target{};               // the name keldo writes, in the folder
