@@ -25,11 +25,22 @@ bool stores_no_mode(int error)
     return std::ranges::find(NO_MODE, error) != NO_MODE.end();
 }
 
+// The bits for the owning group become those for others.
+mode_t narrowed_mode(mode_t mode)
+{
+    return (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & S_IRWXO) << 3U;
+}
+
 #if defined(__linux__)
 
 // The access ACL as the kernel keeps it, owner, group, mask and named entries in one value: copied
-// whole, it needs no ACL library.
+// whole, it needs no ACL library. A 4-byte header, then 8-byte entries of a 16-bit tag, 16-bit
+// permissions and a 32-bit id, little-endian.
 constexpr const char* ACCESS_ACL = "system.posix_acl_access";
+constexpr std::size_t ACL_HEADER = 4;
+constexpr std::size_t ACL_ENTRY = 8;
+constexpr unsigned ACL_OWNING_GROUP = 0x04;
+constexpr unsigned ACL_OTHER = 0x20;
 
 // A value read with `read(buffer, size)` (which returns the size, or -1 with errno), the size asked
 // for first; false with errno set where it cannot be read.
@@ -77,13 +88,6 @@ void copy_user_attributes(int from, int to)
     }
 }
 
-// In the kernel's form of an ACL: a 4-byte header, then 8-byte entries of a 16-bit tag, 16-bit
-// permissions and a 32-bit id, little-endian.
-constexpr std::size_t ACL_HEADER = 4;
-constexpr std::size_t ACL_ENTRY = 8;
-constexpr unsigned ACL_OWNING_GROUP = 0x04;
-constexpr unsigned ACL_OTHER = 0x20;
-
 unsigned acl_field(const std::vector<char>& acl, std::size_t at)
 {
     return static_cast<unsigned char>(acl[at]) | static_cast<unsigned>(static_cast<unsigned char>(acl[at + 1])) << 8U;
@@ -104,48 +108,52 @@ void narrow_owning_group(std::vector<char>& acl)
     }
 }
 
-// The old file's ACL, or none: a folder's default ACL, which the new file took when it was made,
-// must not open to others a file that was closed to them. With `narrowed`, the owning group gets
-// only what others had.
-bool copy_access_acl(int from, int to, bool narrowed)
+bool lacks_attribute(int error)
+{
+    return error == ENODATA || error == ENOTSUP;
+}
+
+// The old file's ACL, or none, and its user attributes. The file stays private until the ACL
+// grants what the old one granted: the default ACL it took from its folder gives nothing while its
+// mode is private, and goes before its mode changes. `has_acl` says whether the old file had one.
+bool copy_acl_and_attributes(int from, int to, bool narrowed, bool& has_acl)
 {
     std::vector<char> acl;
-    if (read_attribute(from, ACCESS_ACL, acl)) {
-        if (narrowed) {
-            narrow_owning_group(acl);
-        }
-        return fsetxattr(to, ACCESS_ACL, acl.data(), acl.size(), 0) == 0;
-    }
-    if (errno != ENODATA && errno != ENOTSUP) {
+    has_acl = read_attribute(from, ACCESS_ACL, acl);
+    if (!has_acl && !lacks_attribute(errno)) {
         return false;
     }
-    return fremovexattr(to, ACCESS_ACL) == 0 || errno == ENODATA || errno == ENOTSUP;
+    if (!has_acl) {
+        // Only where there is one to remove: a mount may refuse every change of attributes.
+        if (fgetxattr(to, ACCESS_ACL, nullptr, 0) >= 0) {
+            if (fremovexattr(to, ACCESS_ACL) != 0) {
+                return false;
+            }
+        } else if (!lacks_attribute(errno)) {
+            return false;
+        }
+    }
+    // Before the ACL, which may take from us the right to write them; after the default ACL has
+    // gone, which could have taken their room.
+    copy_user_attributes(from, to);
+    if (!has_acl) {
+        return true;
+    }
+    if (narrowed) {
+        narrow_owning_group(acl);
+    }
+    return fsetxattr(to, ACCESS_ACL, acl.data(), acl.size(), 0) == 0;
 }
 
 #else
 
-void copy_user_attributes(int, int) {}
-bool copy_access_acl(int, int, bool)
+bool copy_acl_and_attributes(int, int, bool, bool& has_acl)
 {
+    has_acl = false;
     return true;
 }
 
 #endif
-
-// The bits for the owning group become those for others.
-mode_t narrowed_mode(mode_t mode)
-{
-    return (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & S_IRWXO) << 3U;
-}
-
-// The mode, then the ACL (which the mode would otherwise change).
-bool copy_mode_and_acl(int old_file, int new_file, mode_t mode, bool narrowed)
-{
-    if (fchmod(new_file, narrowed ? narrowed_mode(mode) : mode) != 0 && !stores_no_mode(errno)) {
-        return false;
-    }
-    return copy_access_acl(old_file, new_file, narrowed);
-}
 
 } // namespace
 
@@ -155,22 +163,26 @@ bool take_over_access_rights(int old_file, int new_file)
     if (fstat(old_file, &old) != 0) {
         return false;
     }
-    // Before the mode, which may take from us the right to write them.
-    copy_user_attributes(old_file, new_file);
-    const mode_t mode = old.st_mode & 01777;
-    if (!copy_mode_and_acl(old_file, new_file, mode, false)) {
+    // The group first, while nothing is granted to it: ours may give it, and where it cannot be given,
+    // the group the file is in now gets only what others had, never what the old group had.
+    [[maybe_unused]] const int group_given = fchown(new_file, static_cast<uid_t>(-1), old.st_gid);
+    struct stat made {};
+    if (fstat(new_file, &made) != 0) {
         return false;
     }
-    // Last: once the file is another's, only CAP_FOWNER could still change its mode or ACL.
-    if (fchown(new_file, old.st_uid, old.st_gid) == 0) {
-        return true;
+    const bool narrowed = made.st_gid != old.st_gid;
+    bool has_acl = false;
+    if (!copy_acl_and_attributes(old_file, new_file, narrowed, has_acl)) {
+        return false;
     }
-    if (fchown(new_file, static_cast<uid_t>(-1), old.st_gid) == 0) {
-        return true;
+    // With an ACL, the group's bits of the mode are its mask, which the owning group's entry does not change.
+    const mode_t mode = old.st_mode & 01777;
+    if (fchmod(new_file, narrowed && !has_acl ? narrowed_mode(mode) : mode) != 0 && !stores_no_mode(errno)) {
+        return false;
     }
-    // The file is in a group of ours, not the old one: what the old group might do is not for ours.
-    struct stat made {};
-    return fstat(new_file, &made) == 0 && (made.st_gid == old.st_gid || copy_mode_and_acl(old_file, new_file, mode, true));
+    // The owner last: once the file is another's, only CAP_FOWNER could still change its mode or ACL.
+    [[maybe_unused]] const int owner_given = fchown(new_file, old.st_uid, static_cast<gid_t>(-1));
+    return true;
 }
 
 } // namespace keldo::file_system

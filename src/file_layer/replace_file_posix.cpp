@@ -18,10 +18,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#if defined(__linux__)
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#endif
 
 namespace keldo::file_system {
 namespace {
@@ -209,14 +205,13 @@ WriteOutcome move_over(NamedTemporary& temporary, const OutputTarget& target)
 }
 
 // True where the folder keeps every name made in it (append-only or immutable): a temporary named
-// there could be neither renamed nor removed. Not known, false: a folder we may not read, say.
+// there could be neither renamed nor removed. Asked of the folder itself, which needs no right to read it.
 bool folder_keeps_names(int folder)
 {
 #if defined(__linux__)
-    const Descriptor readable{openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC)};
-    int flags = 0;
-    return readable && ioctl(readable.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
-           (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    struct statx status {};
+    constexpr auto KEEPING = static_cast<std::uint64_t>(STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE);
+    return statx(folder, "", AT_EMPTY_PATH, 0, &status) == 0 && (status.stx_attributes & KEEPING) != 0;
 #else
     (void)folder;
     return false;

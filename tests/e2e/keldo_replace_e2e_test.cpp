@@ -84,6 +84,7 @@ enum class Medium {
     fat_through_fuse,          // a FAT image through FUSE (fusefat), which stores no mode
     bindfs,                    // a folder seen through bindfs, which has no fallocate that keeps the length
     bindfs_refusing_modes,     // the same with --chmod-deny, which refuses every chmod
+    bindfs_refusing_attributes, // the same with --xattr-ro, which refuses every change of an attribute
 };
 
 // Less than any output the cases write.
@@ -103,12 +104,16 @@ public:
         } else if (medium == Medium::fat_through_fuse) {
             make_image(image, {"mkfs.vfat", image});
             mount_with({"fusefat", "-o", "rw+", image, at.string()}, "cannot mount a FAT image through FUSE (fusefat)");
-        } else if (medium == Medium::bindfs || medium == Medium::bindfs_refusing_modes) {
+        } else if (medium == Medium::bindfs || medium == Medium::bindfs_refusing_modes ||
+                   medium == Medium::bindfs_refusing_attributes) {
             const std::string source = at.string() + ".source";
             fs::create_directory(source);
             std::vector<std::string> command{"bindfs", source, at.string()};
             if (medium == Medium::bindfs_refusing_modes) {
                 command.insert(command.begin() + 1, "--chmod-deny");
+            }
+            if (medium == Medium::bindfs_refusing_attributes) {
+                command.insert(command.begin() + 1, "--xattr-ro");
             }
             mount_with(command, "cannot mount a folder through bindfs");
         } else if (mount("keldo-test", at.c_str(), "tmpfs", 0, "size=4m,nr_inodes=64") == 0) {
@@ -477,6 +482,8 @@ constexpr fs::perms open_folder = fs::perms::owner_all | read_only;
 constexpr fs::perms sticky_folder = fs::perms::all | fs::perms::sticky_bit;
 
 const std::string create_error = "File create error\n";
+constexpr fs::perms write_and_enter_only = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                           fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
 constexpr fs::perms owner_reads_group_reads = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 
 // user::rw- user:1:rw- group::r-- mask::rw- other::---, where the mode alone would say 0640.
@@ -488,6 +495,11 @@ const std::vector<AclEntry> shared_with_nobody_and_the_group{{AclEntry::owner, 6
                                                              {AclEntry::user, 6, testing::UNPRIVILEGED_ID},
                                                              {AclEntry::owning_group, 6}, {AclEntry::mask, 6},
                                                              {AclEntry::other, 0}};
+// As setfacl -d -m u:nobody:rw gives a folder of mode 0755.
+const std::vector<AclEntry> new_files_shared_with_nobody{{AclEntry::owner, 7},
+                                                         {AclEntry::user, 6, testing::UNPRIVILEGED_ID},
+                                                         {AclEntry::owning_group, 5}, {AclEntry::mask, 7},
+                                                         {AclEntry::other, 5}};
 // As setfacl -d -m u:1:rw gives a folder of mode 0755.
 const std::vector<AclEntry> new_files_shared_with_user_1{{AclEntry::owner, 7}, {AclEntry::user, 6, 1},
                                                          {AclEntry::owning_group, 5}, {AclEntry::mask, 7},
@@ -540,6 +552,9 @@ INSTANTIATE_TEST_SUITE_P(
                       .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
         AwkwardTarget{.name = "append_only_folder_new_name", .folder_mode = open_folder, .target = "out.elf",
                       .target_exists = false, .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
+        // Its flags are asked of the folder itself, which nobody may read here.
+        AwkwardTarget{.name = "append_only_folder_nobody_may_read", .folder_mode = write_and_enter_only,
+                      .target = "out.elf", .in_place = true, .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
         AwkwardTarget{.name = "immutable_folder", .folder_mode = open_folder, .target = "out.elf", .in_place = true,
                       .medium = Medium::ext4, .folder_flags = FS_IMMUTABLE_FL},
         AwkwardTarget{.name = "immutable_folder_new_name", .folder_mode = open_folder, .target = "out.elf",
@@ -564,6 +579,9 @@ INSTANTIATE_TEST_SUITE_P(
                       .medium = Medium::bindfs_refusing_modes, .runs_as = User::root, .new_rights = "100600 0:0"},
         AwkwardTarget{.name = "bindfs_refusing_modes_new_name", .folder_mode = open_folder, .target = "out.elf",
                       .target_exists = false, .medium = Medium::bindfs_refusing_modes, .runs_as = User::root},
+        // No ACL to remove: nothing is asked of a mount that refuses every change of an attribute.
+        AwkwardTarget{.name = "bindfs_refusing_attribute_changes", .folder_mode = open_folder, .target = "out.elf",
+                      .medium = Medium::bindfs_refusing_attributes, .runs_as = User::root},
         // In place, with no fallocate and a file that may be written but not read.
         AwkwardTarget{.name = "read_only_folder_write_only_file_without_fallocate", .folder_mode = read_only,
                       .target = "out.elf", .in_place = true, .medium = Medium::bindfs,
@@ -584,6 +602,63 @@ TEST(KeldoReplace, AnEmptyNameCannotBeCreated)
     EXPECT_EQ(outcome.standard_output, console(banner + "File create error\n"));
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
+}
+
+// A kill just before any of the calls that give the new file its rights leaves the named temporary
+// no more open than the file it was to replace: here, closed to the user that the folder's default
+// ACL names, as the old file is. strace ends keldo with SIGKILL on entering the call, so nothing
+// depends on timing; bindfs has no unnamed files, so the temporary is named from the start.
+TEST(KeldoReplace, ATemporaryIsNeverMoreOpenThanTheFileItReplaces)
+{
+    if (windows_runner()) {
+        GTEST_SKIP() << "POSIX rights";
+    }
+    if (!testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to mount file systems";
+    }
+    testing::TemporaryFolder top;
+    fs::permissions(top.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const MountedFileSystem disk{top.path / "disk", Medium::ext4};
+    if (!disk.why_not().empty()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    const MountedFileSystem view{top.path / "disk/view", Medium::bindfs};
+    if (!view.why_not().empty()) {
+        GTEST_SKIP() << view.why_not();
+    }
+    const fs::path source = top.path / "disk/view.source";
+    write_file(source / "game.elf", compressed);
+    write_file(source / "out.elf", old_output);
+    fs::permissions(source / "out.elf", owner_reads_group_reads);
+    ASSERT_EQ(setxattr((source / "out.elf").c_str(), "user.origin", "mastered", 8, 0), 0);
+    set_acl(source, new_files_shared_with_nobody, true);
+    const auto nobody_may_open = [](const fs::path& file) {
+        return run_program({"sh", "-c", "test -r \"$1\" || test -w \"$1\"", "sh", file.string()},
+                           {.unprivileged = true})
+                   .exit_status == 0;
+    };
+    ASSERT_FALSE(nobody_may_open(source / "out.elf"));
+
+    for (const std::string call : {"fchown", "fremovexattr", "fsetxattr", "fchmod"}) {
+        const auto outcome =
+            run_program({"strace", "-f", "-o", "/dev/null", "-e", "inject=" + call + ":signal=SIGKILL",
+                         testing::tools.keldo.back(), (top.path / "disk/view/game.elf").string(),
+                         (top.path / "disk/view/out.elf").string()},
+                        {});
+        if (outcome.exit_status == 127) {
+            GTEST_SKIP() << "strace is missing";
+        }
+        std::vector<fs::path> temporaries;
+        for (const auto& entry : fs::directory_iterator{source}) {
+            if (entry.path().filename().string().starts_with(".out.elf.keldo-")) {
+                temporaries.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(temporaries.size(), 1U) << "keldo was not stopped at " << call << ": " << outcome.standard_output;
+        EXPECT_FALSE(nobody_may_open(temporaries[0])) << "killed at " << call << ": " << access_rights(temporaries[0]);
+        EXPECT_EQ(read_file(source / "out.elf"), old_output);
+        fs::remove(temporaries[0]);
+    }
 }
 
 // The file that the tool's own messages go to cannot also take its output: the messages would be
