@@ -97,7 +97,7 @@ elseif(STEP STREQUAL "exports")
   string(REGEX REPLACE "\n$" "" symbols "${symbols}")
   string(REPLACE "\n" ";" symbols "${symbols}")
   list(SORT symbols)
-  if(NOT symbols STREQUAL "keldo_decode;keldo_pack;keldo_pack_with_progress;keldo_status_message;keldo_version_number")
+  if(NOT symbols STREQUAL "keldo_decode;keldo_pack;keldo_pack_with_options;keldo_pack_with_progress;keldo_status_message;keldo_version_number")
     message(FATAL_ERROR "${shared_library} exports ${symbols}, not just the functions of keldo.h")
   endif()
 
