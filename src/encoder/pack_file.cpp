@@ -70,7 +70,8 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
         const std::size_t size = exact_size.value_or(stream_end);
         std::copy(leading_region.begin(), leading_region.end(), packed.begin());
         std::copy(stream->begin(), stream->end(), packed.subspan(STREAM_OFFSET).begin());
-        std::ranges::fill(packed.subspan(stream_end, size - stream_end), std::uint8_t{0});
+        const std::span<std::uint8_t> padding = packed.subspan(stream_end, size - stream_end);
+        std::fill(padding.begin(), padding.end(), std::uint8_t{0});
         return {Status::ok, size};
     } catch (const std::bad_alloc&) {
         return {Status::memory_error, 0};
