@@ -9,6 +9,9 @@
 #   wheel         the Python package's wheel in DIST installed by pip, offline, into VENV, a fresh
 #                 virtual environment of PYTHON that also sees its system's packages (pytest); the
 #                 library in it exports the keldo_ functions and nothing else (NM)
+#   windows_wheel the Windows wheel in DIST holds the package with keldo.dll, which exports the keldo_
+#                 functions and nothing else (OBJDUMP); round_trip.c, cross-built against it by CC with
+#                 the headers of the Windows build BUILD, runs on the example under WINE
 #   subproject    tests/consumer/subproject takes the project (SOURCE) in with add_subdirectory and with
 #                 FetchContent, builds in WORK with its own build type, runs its program on the example,
 #                 builds none of KELDO's commands and installs nothing of KELDO's
@@ -126,6 +129,40 @@ elseif(STEP STREQUAL "exports" OR STEP STREQUAL "wheel")
   string(REGEX REPLACE "\n$" "" symbols "${symbols}")
   string(REPLACE "\n" ";" symbols "${symbols}")
   expect_exports(${shared_library} "${symbols}")
+
+elseif(STEP STREQUAL "windows_wheel")
+  find_wheel(win_amd64 wheel)
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+  file(ARCHIVE_EXTRACT INPUT ${wheel} DESTINATION ${WORK})
+  file(GLOB_RECURSE packed RELATIVE ${WORK} ${WORK}/*)
+  list(FILTER packed EXCLUDE REGEX "^keldo-${VERSION}\\.dist-info/")
+  list(SORT packed)
+  if(NOT packed STREQUAL "keldo/__init__.py;keldo/_library.py;keldo/_status.py;keldo/_version.py;keldo/keldo.dll;keldo/py.typed")
+    message(FATAL_ERROR "${wheel} holds ${packed}, not the package with keldo.dll")
+  endif()
+  set(dll ${WORK}/keldo/keldo.dll)
+  execute_process(COMMAND ${OBJDUMP} -p ${dll} OUTPUT_VARIABLE table)
+  # The export table's names, after its heading, one a line: "\t[   0] keldo_decode".
+  string(REGEX REPLACE ".*\\[Ordinal/Name Pointer\\] Table" "" names "${table}")
+  string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" names "${names}")
+  list(TRANSFORM names REPLACE "^\t\\[ *[0-9]+\\] " "")
+  expect_exports(${dll} "${names}")
+  # Beside the DLL, where Windows looks for it first.
+  run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror -DKELDO_SHARED -I${SOURCE}/include -I${BUILD}/include
+    ${CMAKE_CURRENT_LIST_DIR}/round_trip.c ${dll} -o ${WORK}/keldo/round_trip.exe)
+  set(command ${WINE} ${WORK}/keldo/round_trip.exe ${examples}/example.elf ${examples}/example.decoded.elf)
+  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  # Wine, now and then, fails to start a program at all on a busy machine; the end-to-end tests too
+  # make such a run once more.
+  if(NOT status EQUAL 0 AND output STREQUAL "" AND errors STREQUAL "")
+    message("Wine ended with status ${status} before round_trip.exe printed anything; running it again")
+    execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  endif()
+  string(REPLACE "\r\n" "\n" output "${output}")
+  if(NOT status EQUAL 0 OR NOT output STREQUAL round_trip_output OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "round_trip.exe under Wine exited with ${status} and printed\n${output}${errors}")
+  endif()
 
 elseif(STEP STREQUAL "subproject")
   foreach(take add_subdirectory FetchContent)
