@@ -130,7 +130,8 @@ TEST(Library, RefusesNullBuffersAndStrangeStatuses)
     EXPECT_EQ(keldo_pack(game_file.data(), game_file.size(), game.data(), game.size(), &byte, 1, nullptr),
               KELDO_INVALID_ARGUMENT);
     EXPECT_STREQ(keldo_status_message(KELDO_INVALID_ARGUMENT), "Invalid argument");
-    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_INVALID_ARGUMENT + 1)), "Unknown status");
+    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_PACKED_LARGER_THAN_ORIGINAL + 1)),
+                 "Unknown status");
 }
 
 // One block that holds an input and the output written over it: the output must never be accepted.
@@ -203,6 +204,52 @@ TEST(Library, PackWithProgressTellsEachBlockParsedAndPacksTheSame)
               KELDO_OK);
     quiet.resize(packed_size);
     EXPECT_EQ(quiet, pack(game_file, game).bytes);
+}
+
+Decoded pack_same_size(const Bytes& original, const Bytes& data, std::size_t capacity = KELDO_PACKED_CAPACITY)
+{
+    Bytes packed(capacity, 0xEE);
+    std::size_t size = 12345;
+    const keldo_status status = keldo_pack_with_options(original.data(), original.size(), data.data(), data.size(),
+                                                        packed.data(), capacity, &size, KELDO_PACK_SAME_SIZE, nullptr,
+                                                        nullptr);
+    packed.resize(size);
+    return {status, packed};
+}
+
+// The stream, then zero bytes up to the original's length (the buffer's own bytes overwritten), or a
+// refusal; a stream exactly as long as the original fills it.
+TEST(Library, PackSameSizeKeepsTheOriginalsLengthOrRefuses)
+{
+    Bytes patched = game;
+    std::fill(patched.begin() + 1000, patched.begin() + 9000, std::uint8_t{0});
+    const Bytes stream_file = pack(game_file, patched).bytes;
+    ASSERT_LT(stream_file.size(), game_file.size());
+    const Decoded kept = pack_same_size(game_file, patched);
+    ASSERT_EQ(kept.status, KELDO_OK);
+    ASSERT_EQ(kept.bytes.size(), game_file.size());
+    EXPECT_TRUE(std::equal(stream_file.begin(), stream_file.end(), kept.bytes.begin()));
+    EXPECT_TRUE(std::all_of(kept.bytes.begin() + static_cast<std::ptrdiff_t>(stream_file.size()), kept.bytes.end(),
+                            [](std::uint8_t byte) { return byte == 0; }));
+    EXPECT_EQ(decode(kept.bytes).bytes, patched);
+    EXPECT_EQ(pack_same_size(game_file, game).bytes, game_file);
+
+    const Bytes larger = executable_like(200000, 7);
+    const Decoded refused = pack_same_size(game_file, larger);
+    EXPECT_EQ(refused.status, KELDO_PACKED_LARGER_THAN_ORIGINAL);
+    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_STREQ(keldo_status_message(refused.status), "Packed file is larger than the original");
+    EXPECT_EQ(pack(game_file, larger).status, KELDO_OK);
+    // The original's length must fit the caller's buffer, even when the stream alone would.
+    EXPECT_EQ(pack_same_size(game_file, patched, game_file.size()).status, KELDO_OK);
+    EXPECT_EQ(pack_same_size(game_file, patched, game_file.size() - 1).status, KELDO_PACKED_TOO_BIG);
+
+    std::size_t size = 7;
+    Bytes packed(KELDO_PACKED_CAPACITY);
+    EXPECT_EQ(keldo_pack_with_options(game_file.data(), game_file.size(), game.data(), game.size(), packed.data(),
+                                      packed.size(), &size, KELDO_PACK_SAME_SIZE << 1, nullptr, nullptr),
+              KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(size, 0U);
 }
 
 TEST(Library, CallsFromSeveralThreadsAtOnceAgree)

@@ -96,11 +96,13 @@ EMSCRIPTEN_KEEPALIVE const char* keldo_web_restore_hint(const unsigned char* fil
                    : "";
 }
 
-// keldo_pack_with_progress, telling the worker's onProgress the percentage parsed, and in *at_fault
-// which file a refusal is about: the original (0), the decoded file (1) or neither (-1).
+// keldo_pack_with_options, with KELDO_PACK_SAME_SIZE when `same_size` is not 0, telling the worker's
+// onProgress the percentage parsed, and in *at_fault which file a refusal is about: the original (0),
+// the decoded file (1) or neither (-1).
 EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_pack(const unsigned char* original, size_t original_size,
                                                  const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
-                                                 size_t packed_capacity, size_t* packed_size, int* at_fault)
+                                                 size_t packed_capacity, size_t* packed_size, int same_size,
+                                                 int* at_fault)
 {
     // keldo_pack checks the original whole before it looks at the decoded file, and only the header
     // check of that whole check can call the original too small or too big: once the header passes,
@@ -113,8 +115,9 @@ EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_pack(const unsigned char* original, 
         return static_cast<keldo_status>(header);
     }
     unsigned told = 0;
-    const keldo_status status = keldo_pack_with_progress(original, original_size, decoded, decoded_size, packed,
-                                                         packed_capacity, packed_size, tell_percent, &told);
+    const keldo_status status =
+        keldo_pack_with_options(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,
+                                same_size != 0 ? KELDO_PACK_SAME_SIZE : 0, tell_percent, &told);
     switch (status) {
     case KELDO_NOT_COMPRESSED_ELF:
     case KELDO_COMPRESSED_TRUNCATED:
@@ -126,6 +129,7 @@ EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_pack(const unsigned char* original, 
     case KELDO_FILE_TOO_BIG:
     case KELDO_NOT_DECODED_ELF:
     case KELDO_PACKED_TOO_BIG:
+    case KELDO_PACKED_LARGER_THAN_ORIGINAL:
         *at_fault = SECOND_FILE;
         break;
     default:

@@ -60,9 +60,9 @@ class Task {
     this.worker = this.startWorker();
   }
 
-  // Runs `job` on `files` after ending the job running, if any, and clearing what the last one
-  // showed; resolves to the worker's answer, or to null if the job is ended first.
-  run(job, files) {
+  // Runs `job` on `files` with `options` after ending the job running, if any, and clearing what the
+  // last one showed; resolves to the worker's answer, or to null if the job is ended first.
+  run(job, files, options = {}) {
     this.end();
     this.clear();
     this.section.setAttribute('aria-busy', 'true');
@@ -73,7 +73,7 @@ class Task {
         this.cancelButton.hidden = false;
       }, MOMENT);
       this.job = { resolve, timer };
-      this.worker.postMessage({ job, files });
+      this.worker.postMessage({ job, files, options });
     });
   }
 
@@ -164,6 +164,7 @@ const restore = new Task('decode', ['decode-input']);
 const packing = new Task('pack', ['pack-original', 'pack-decoded']);
 const hint = element('decode-hint');
 const sizes = element('pack-sizes');
+const sameSize = element('pack-same-size');
 
 // The files chosen in the task's fields, or null, after ending and clearing the last job, while one
 // of them is still to be chosen.
@@ -217,7 +218,7 @@ async function pack() {
   if (!files) {
     return;
   }
-  const answer = await packing.run('pack', files);
+  const answer = await packing.run('pack', files, { sameSize: sameSize.checked });
   if (!answer) {
     return;
   }
@@ -235,6 +236,7 @@ async function pack() {
 
 element('pack-original').addEventListener('change', pack);
 element('pack-decoded').addEventListener('change', pack);
+sameSize.addEventListener('change', pack);
 
 // A file dropped on a field is chosen in it; dropped anywhere else, it is ignored rather than opened.
 for (const zone of document.querySelectorAll('.drop')) {

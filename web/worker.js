@@ -72,10 +72,11 @@ function decode(keldo, [input]) {
     (inputAt) => ({ hint: keldo.UTF8ToString(keldo._keldo_web_restore_hint(inputAt, input.length)) }));
 }
 
-function pack(keldo, [original, decoded]) {
+function pack(keldo, [original, decoded], { sameSize }) {
   const capacity = keldo._keldo_web_packed_capacity();
   const result = onHeap(keldo, [original, decoded], capacity, (originalAt, decodedAt, output, size, fault) =>
-    keldo._keldo_web_pack(originalAt, original.length, decodedAt, decoded.length, output, capacity, size, fault));
+    keldo._keldo_web_pack(originalAt, original.length, decodedAt, decoded.length, output, capacity, size,
+      sameSize ? 1 : 0, fault));
   if (result.bytes) {
     result.report = keldo.UTF8ToString(keldo._keldo_web_pack_report(decoded.length, result.bytes.length,
       original.length));
@@ -91,17 +92,18 @@ const jobs = {
   },
 };
 
-// A message { job: "decode" | "pack", files } gets progress messages { progress } during a pack, then
-// the answer { message, fault, bytes? }: "message" is keldo_status_message's text, "fault" the index
-// in `files` of the file it is about, or -1. A refused restore adds its "hint" (an empty text when
-// there is none); a pack adds the original's size read, the largest size the game takes (limit) and,
-// when it succeeded, keldo-pack's report.
-self.onmessage = async ({ data: { job, files } }) => {
+// A message { job: "decode" | "pack", files, options } gets progress messages { progress } during a
+// pack, then the answer { message, fault, bytes? }: "message" is keldo_status_message's text, "fault"
+// the index in `files` of the file it is about, or -1. A pack's options are { sameSize }, which keeps
+// the original's length as keldo-pack --same-size does. A refused restore adds its "hint" (an empty
+// text when there is none); a pack adds the original's size read, the largest size the game takes
+// (limit) and, when it succeeded, keldo-pack's report.
+self.onmessage = async ({ data: { job, files, options } }) => {
   let answer;
   const keldo = await loading;
   try {
     const inputs = await readStarts(files, jobs[job].limits(keldo));
-    const result = jobs[job].run(keldo, inputs);
+    const result = jobs[job].run(keldo, inputs, options);
     answer = { ...result, message: keldo.UTF8ToString(keldo._keldo_status_message(result.status)) };
   } catch (error) {
     // The tools' own words when a file cannot be read; anything else is the page's fault.

@@ -43,7 +43,10 @@ typedef enum keldo_status {
     KELDO_PACKED_TOO_BIG = 8,       /* more bytes than KELDO_PACKED_CAPACITY, or than packed_capacity */
     KELDO_MEMORY_ERROR = 9,         /* the heap could not supply the working memory */
     KELDO_INTERNAL_ERROR = 10,      /* the packed data does not expand to the decoded ELF (please report it) */
-    KELDO_INVALID_ARGUMENT = 11     /* a null pointer where a buffer or result is needed, or overlapping buffers */
+    KELDO_INVALID_ARGUMENT = 11,    /* a null pointer where a buffer or result is needed, overlapping buffers,
+                                     * or an unknown option */
+    /* with KELDO_PACK_SAME_SIZE: the stream does not fit in the original's length */
+    KELDO_PACKED_LARGER_THAN_ORIGINAL = 12
 } keldo_status;
 
 /* The library's release as major * 10000 + minor * 100 + patch: compare it with KELDO_VERSION_NUMBER
@@ -80,6 +83,18 @@ KELDO_API keldo_status keldo_pack_with_progress(const unsigned char *original, s
                                                 const unsigned char *decoded, size_t decoded_size,
                                                 unsigned char *packed, size_t packed_capacity, size_t *packed_size,
                                                 void (*progress)(void *context, unsigned permille), void *context);
+
+/* An option of keldo_pack_with_options: the result is exactly as long as `original`, the stream followed
+ * by zero bytes, so that it takes the original's place on the disc. */
+#define KELDO_PACK_SAME_SIZE 1u
+
+/* keldo_pack_with_progress with `options`: 0, or KELDO_PACK_SAME_SIZE, when `*packed_size` on KELDO_OK is
+ * `original_size`, and a stream that does not fit in it is KELDO_PACKED_LARGER_THAN_ORIGINAL (a capacity
+ * below `original_size` is KELDO_PACKED_TOO_BIG). Any other bit is KELDO_INVALID_ARGUMENT. */
+KELDO_API keldo_status keldo_pack_with_options(const unsigned char *original, size_t original_size,
+                                               const unsigned char *decoded, size_t decoded_size, unsigned char *packed,
+                                               size_t packed_capacity, size_t *packed_size, unsigned options,
+                                               void (*progress)(void *context, unsigned permille), void *context);
 
 /* The tools' message for `status`, without a line break ("Done" for KELDO_OK, "Invalid argument" for
  * KELDO_INVALID_ARGUMENT, which the tools never meet, "Unknown status" for a value this release does

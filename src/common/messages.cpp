@@ -34,6 +34,8 @@ std::string_view status_message(Status status) noexcept
         return "Internal error: the packed data does not expand to the decoded ELF";
     case Status::invalid_argument:
         return "Invalid argument";
+    case Status::packed_larger_than_original:
+        return "Packed file is larger than the original";
     case Status::file_open_error:
         return "File open error";
     case Status::file_read_error:

@@ -7,7 +7,8 @@
 namespace keldo {
 
 // How a step of the tools ended. Each failure has one fixed message, the tools' own. The values are
-// those of keldo.h's keldo_status, where it has them; new ones are only appended.
+// those of keldo.h's keldo_status, where it has them, which are only ever appended to; the statuses
+// the library never gives follow them.
 enum class Status {
     ok = 0,
     file_too_small = 1,     // shorter than the format allows
@@ -21,11 +22,12 @@ enum class Status {
     memory_error = 9,       // the heap could not supply the working memory
     self_check_failed = 10, // the packed stream does not expand back to its input
     invalid_argument = 11,  // a caller of the library passed a null or overlapping buffer
-    file_open_error = 12,   // an input file cannot be opened
-    file_read_error = 13,   // an input file gives fewer bytes than its length
-    file_close_error = 14,  // a file cannot be closed after all its bytes were handled
-    file_create_error = 15, // the output file cannot be created or opened
-    file_write_error = 16,  // the output file cannot take all its bytes
+    packed_larger_than_original = 12, // the original's length is to be kept, and the stream does not fit in it
+    file_open_error = 13,   // an input file cannot be opened
+    file_read_error = 14,   // an input file gives fewer bytes than its length
+    file_close_error = 15,  // a file cannot be closed after all its bytes were handled
+    file_create_error = 16, // the output file cannot be created or opened
+    file_write_error = 17,  // the output file cannot take all its bytes
 };
 
 // The message for `status`, without a line break ("Done" for ok); a NUL-terminated literal.

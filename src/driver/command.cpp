@@ -37,10 +37,15 @@ int run_command(const Command& command, int argc, char** argv)
     keep_standard_streams_apart();
     print_banner(command);
     const std::vector<std::string> arguments = utf8_arguments(argc, argv);
-    if (arguments.size() != command.file_count + 1) {
+    const std::span<const std::string> words = std::span{arguments}.subspan(1);
+    // Only as the first of one word more than the paths is the option's word an option, so that a file
+    // of that name is still a path in every call that has no room for the option.
+    const bool with_option =
+        !command.option.empty() && words.size() == command.file_count + 1 && words.front() == command.option;
+    if (words.size() != command.file_count && !with_option) {
         exit_with_message(command.usage);
     }
-    command.run(std::span{arguments}.subspan(1));
+    command.run(words.subspan(with_option ? 1 : 0), with_option);
     std::printf("%s\n", status_message(Status::ok).data());
     return standard_output_written() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

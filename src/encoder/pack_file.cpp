@@ -28,7 +28,8 @@ bool expands_to(std::span<const std::uint8_t> stream, std::span<const std::uint8
 } // namespace
 
 PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<const std::uint8_t> decoded,
-                       std::span<std::uint8_t> packed, ParseProgress progress) noexcept
+                       std::span<std::uint8_t> packed, ParseProgress progress,
+                       std::optional<std::size_t> exact_size) noexcept
 {
     if (leading_region.size() != STREAM_OFFSET) {
         return {Status::invalid_argument, 0};
@@ -43,8 +44,14 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
         return {Status::not_decoded_elf, 0};
     }
     const std::size_t room = std::min(packed.size(), INPUT_MAX_SIZE);
-    if (room < STREAM_OFFSET) {
+    if (room < STREAM_OFFSET || exact_size.value_or(0) > room) {
         return {Status::packed_too_big, 0};
+    }
+    // A length to keep is the limit of the stream, and a stream past it is refused as such.
+    const std::size_t limit = exact_size.value_or(room);
+    const Status too_long = exact_size ? Status::packed_larger_than_original : Status::packed_too_big;
+    if (limit < STREAM_OFFSET) {
+        return {too_long, 0};
     }
     const ByteBlock work = alloc_zeroed(decoded.size());
     if (!work) {
@@ -52,28 +59,33 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
     }
     try {
         // Refused as soon as no stream can fit, not after the whole of a large input is packed.
-        const std::optional<std::vector<std::uint8_t>> stream = compress_stream_within(decoded, room - STREAM_OFFSET, progress);
+        const std::optional<std::vector<std::uint8_t>> stream = compress_stream_within(decoded, limit - STREAM_OFFSET, progress);
         if (!stream) {
-            return {Status::packed_too_big, 0};
+            return {too_long, 0};
         }
         if (!expands_to(*stream, decoded, {work.get(), decoded.size()})) {
             return {Status::self_check_failed, 0};
         }
+        const std::size_t stream_end = STREAM_OFFSET + stream->size();
+        const std::size_t size = exact_size.value_or(stream_end);
         std::copy(leading_region.begin(), leading_region.end(), packed.begin());
         std::copy(stream->begin(), stream->end(), packed.subspan(STREAM_OFFSET).begin());
-        return {Status::ok, STREAM_OFFSET + stream->size()};
+        const std::span<std::uint8_t> padding = packed.subspan(stream_end, size - stream_end);
+        std::fill(padding.begin(), padding.end(), std::uint8_t{0});
+        return {Status::ok, size};
     } catch (const std::bad_alloc&) {
         return {Status::memory_error, 0};
     }
 }
 
 PackResult pack_file(std::span<const std::uint8_t> original, std::span<const std::uint8_t> decoded,
-                     std::span<std::uint8_t> packed, ParseProgress progress) noexcept
+                     std::span<std::uint8_t> packed, ParseProgress progress, bool same_size) noexcept
 {
     if (const Status status = check_compressed_file(original); status != Status::ok) {
         return {status, 0};
     }
-    return pack_behind(original.first(STREAM_OFFSET), decoded, packed, progress);
+    const std::optional<std::size_t> exact_size = same_size ? std::optional{original.size()} : std::nullopt;
+    return pack_behind(original.first(STREAM_OFFSET), decoded, packed, progress, exact_size);
 }
 
 } // namespace keldo

@@ -28,7 +28,10 @@ static_assert(same_value(Status::ok, KELDO_OK) && same_value(Status::file_too_sm
               same_value(Status::packed_too_big, KELDO_PACKED_TOO_BIG) &&
               same_value(Status::memory_error, KELDO_MEMORY_ERROR) &&
               same_value(Status::self_check_failed, KELDO_INTERNAL_ERROR) &&
-              same_value(Status::invalid_argument, KELDO_INVALID_ARGUMENT));
+              same_value(Status::invalid_argument, KELDO_INVALID_ARGUMENT) &&
+              same_value(Status::packed_larger_than_original, KELDO_PACKED_LARGER_THAN_ORIGINAL));
+// The last status of the C interface; the core's statuses past it are the tools' alone.
+constexpr keldo_status LAST_STATUS = KELDO_PACKED_LARGER_THAN_ORIGINAL;
 static_assert(KELDO_DECODED_CAPACITY == keldo::OUTPUT_CAPACITY && KELDO_PACKED_CAPACITY == keldo::INPUT_MAX_SIZE);
 
 keldo_status c_status(Status status)
@@ -100,19 +103,29 @@ keldo_status keldo_pack_with_progress(const unsigned char* original, size_t orig
                                       size_t packed_capacity, size_t* packed_size,
                                       void (*progress)(void* context, unsigned permille), void* context)
 {
+    return keldo_pack_with_options(original, original_size, decoded, decoded_size, packed, packed_capacity,
+                                   packed_size, 0, progress, context);
+}
+
+keldo_status keldo_pack_with_options(const unsigned char* original, size_t original_size,
+                                     const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
+                                     size_t packed_capacity, size_t* packed_size, unsigned options,
+                                     void (*progress)(void* context, unsigned permille), void* context)
+{
     if (packed_size == nullptr) {
         return KELDO_INVALID_ARGUMENT;
     }
     *packed_size = 0;
     if (!valid(original, original_size) || !valid(decoded, decoded_size) || !valid(packed, packed_capacity) ||
         overlap(packed, packed_capacity, original, original_size) ||
-        overlap(packed, packed_capacity, decoded, decoded_size)) {
+        overlap(packed, packed_capacity, decoded, decoded_size) || (options & ~KELDO_PACK_SAME_SIZE) != 0) {
         return KELDO_INVALID_ARGUMENT;
     }
     PermilleProgress to{progress, context};
     const keldo::ParseProgress parse_progress{progress != nullptr ? report_permille : nullptr, &to};
-    const keldo::PackResult result = keldo::pack_file({original, original_size}, {decoded, decoded_size},
-                                                      {packed, packed_capacity}, parse_progress);
+    const keldo::PackResult result =
+        keldo::pack_file({original, original_size}, {decoded, decoded_size}, {packed, packed_capacity}, parse_progress,
+                         (options & KELDO_PACK_SAME_SIZE) != 0);
     *packed_size = result.size;
     return c_status(result.status);
 }
@@ -120,7 +133,7 @@ keldo_status keldo_pack_with_progress(const unsigned char* original, size_t orig
 const char* keldo_status_message(keldo_status status)
 {
     // The core has statuses of its own past the C interface's; any value out of its range is unknown.
-    const bool known = status >= KELDO_OK && status <= KELDO_INVALID_ARGUMENT;
+    const bool known = status >= KELDO_OK && status <= LAST_STATUS;
     // The core's messages are NUL-terminated string literals, "Unknown status" among them.
     return keldo::status_message(known ? static_cast<Status>(status) : Status{-1}).data();
 }

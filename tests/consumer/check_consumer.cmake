@@ -6,7 +6,12 @@
 #   shared        the project (SOURCE) configured with BUILD_SHARED_LIBS (warnings as errors if WERROR)
 #                 and libkeldo built in WORK/shared
 #   exports       the shared library exports the keldo_ functions and nothing else (NM)
-#   python        examples/keldo_decode.py (PYTHON) decodes the example through the shared library
+#   wheel         the Python package's wheel in DIST installed by pip, offline, into VENV, a fresh
+#                 virtual environment of PYTHON that also sees its system's packages (pytest); the
+#                 library in it exports the keldo_ functions and nothing else (NM)
+#   windows_wheel the Windows wheel in DIST holds the package with keldo.dll, which exports the keldo_
+#                 functions and nothing else (OBJDUMP); round_trip.c, cross-built against it by CC with
+#                 the headers of the Windows build BUILD, runs on the example under WINE
 #   subproject    tests/consumer/subproject takes the project (SOURCE) in with add_subdirectory and with
 #                 FetchContent, builds in WORK with its own build type, runs its program on the example,
 #                 builds none of KELDO's commands and installs nothing of KELDO's
@@ -52,6 +57,26 @@ function(expect_same_file actual expected)
   endif()
 endfunction()
 
+# What the shared library exports: the functions of keldo.h, sorted.
+set(keldo_functions keldo_decode keldo_pack keldo_pack_with_options keldo_pack_with_progress keldo_status_message
+  keldo_version_number)
+
+function(expect_exports library symbols)
+  list(SORT symbols)
+  if(NOT symbols STREQUAL keldo_functions)
+    message(FATAL_ERROR "${library} exports ${symbols}, not just the functions of keldo.h")
+  endif()
+endfunction()
+
+# The one wheel in DIST, whose platform tag matches the regular expression `platform`.
+function(find_wheel platform out)
+  file(GLOB wheels ${DIST}/*.whl)
+  if(NOT wheels MATCHES "^[^;]*/keldo-${VERSION}-py3-none-${platform}\\.whl$")
+    message(FATAL_ERROR "${DIST} holds ${wheels}, not one wheel keldo-${VERSION}-py3-none-${platform}.whl")
+  endif()
+  set(${out} ${wheels} PARENT_SCOPE)
+endfunction()
+
 set(configure_options "")
 if(GENERATOR)
   set(configure_options -G ${GENERATOR})
@@ -92,13 +117,51 @@ elseif(STEP STREQUAL "shared")
     -DCMAKE_LIBRARY_OUTPUT_DIRECTORY=${WORK}/shared/lib)
   run(${CMAKE_COMMAND} --build ${WORK}/shared --target keldo_library)
 
-elseif(STEP STREQUAL "exports")
+elseif(STEP STREQUAL "exports" OR STEP STREQUAL "wheel")
+  if(STEP STREQUAL "wheel")
+    find_wheel("linux_[a-z0-9_]+" wheel)
+    file(REMOVE_RECURSE ${VENV})
+    run(${PYTHON} -m venv --system-site-packages ${VENV})
+    run(${VENV}/bin/python -m pip install --no-index --no-deps --disable-pip-version-check --quiet ${wheel})
+    file(GLOB shared_library ${VENV}/lib/*/site-packages/keldo/libkeldo.so)
+  endif()
   execute_process(COMMAND ${NM} -D --defined-only --format=just-symbols ${shared_library} OUTPUT_VARIABLE symbols)
   string(REGEX REPLACE "\n$" "" symbols "${symbols}")
   string(REPLACE "\n" ";" symbols "${symbols}")
-  list(SORT symbols)
-  if(NOT symbols STREQUAL "keldo_decode;keldo_pack;keldo_pack_with_progress;keldo_status_message;keldo_version_number")
-    message(FATAL_ERROR "${shared_library} exports ${symbols}, not just the functions of keldo.h")
+  expect_exports(${shared_library} "${symbols}")
+
+elseif(STEP STREQUAL "windows_wheel")
+  find_wheel(win_amd64 wheel)
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+  file(ARCHIVE_EXTRACT INPUT ${wheel} DESTINATION ${WORK})
+  file(GLOB_RECURSE packed RELATIVE ${WORK} ${WORK}/*)
+  list(FILTER packed EXCLUDE REGEX "^keldo-${VERSION}\\.dist-info/")
+  list(SORT packed)
+  if(NOT packed STREQUAL "keldo/__init__.py;keldo/_library.py;keldo/_status.py;keldo/_version.py;keldo/keldo.dll;keldo/py.typed")
+    message(FATAL_ERROR "${wheel} holds ${packed}, not the package with keldo.dll")
+  endif()
+  set(dll ${WORK}/keldo/keldo.dll)
+  execute_process(COMMAND ${OBJDUMP} -p ${dll} OUTPUT_VARIABLE table)
+  # The export table's names, after its heading, one a line: "\t[   0] keldo_decode".
+  string(REGEX REPLACE ".*\\[Ordinal/Name Pointer\\] Table" "" names "${table}")
+  string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" names "${names}")
+  list(TRANSFORM names REPLACE "^\t\\[ *[0-9]+\\] " "")
+  expect_exports(${dll} "${names}")
+  # Beside the DLL, where Windows looks for it first.
+  run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror -DKELDO_SHARED -I${SOURCE}/include -I${BUILD}/include
+    ${CMAKE_CURRENT_LIST_DIR}/round_trip.c ${dll} -o ${WORK}/keldo/round_trip.exe)
+  set(command ${WINE} ${WORK}/keldo/round_trip.exe ${examples}/example.elf ${examples}/example.decoded.elf)
+  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  # Wine, now and then, fails to start a program at all on a busy machine; the end-to-end tests too
+  # make such a run once more.
+  if(NOT status EQUAL 0 AND output STREQUAL "" AND errors STREQUAL "")
+    message("Wine ended with status ${status} before round_trip.exe printed anything; running it again")
+    execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  endif()
+  string(REPLACE "\r\n" "\n" output "${output}")
+  if(NOT status EQUAL 0 OR NOT output STREQUAL round_trip_output OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "round_trip.exe under Wine exited with ${status} and printed\n${output}${errors}")
   endif()
 
 elseif(STEP STREQUAL "subproject")
@@ -135,53 +198,6 @@ elseif(STEP STREQUAL "no_googletest")
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
   if(status EQUAL 0 OR NOT errors MATCHES "GoogleTest was not found")
     message(FATAL_ERROR "asked for without GoogleTest, the tests were not refused: ${errors}")
-  endif()
-
-elseif(STEP STREQUAL "python")
-  file(REMOVE_RECURSE ${WORK}/python)
-  file(MAKE_DIRECTORY ${WORK}/python)
-  set(script ${examples}/keldo_decode.py)
-  expect(0 "Done\n" ${PYTHON} ${script} ${shared_library} ${examples}/example.elf ${WORK}/python/decoded.elf)
-  expect_same_file(${WORK}/python/decoded.elf ${examples}/example.decoded.elf)
-
-  # Beside the library, the script finds it itself.
-  file(COPY ${script} DESTINATION ${WORK}/shared/lib)
-  expect(0 "Done\n" ${PYTHON} ${WORK}/shared/lib/keldo_decode.py ${examples}/example.elf ${WORK}/python/beside.elf)
-  expect_same_file(${WORK}/python/beside.elf ${examples}/example.decoded.elf)
-
-  # Over an existing file: replaced whole, and nothing else left beside it.
-  file(WRITE ${WORK}/python/old.elf "old bytes")
-  expect(0 "Done\n" ${PYTHON} ${script} ${shared_library} ${examples}/example.elf ${WORK}/python/old.elf)
-  expect_same_file(${WORK}/python/old.elf ${examples}/example.decoded.elf)
-  if(UNIX)
-    # A write that fails part of the way (a file-size limit below the decoded size; Python ignores
-    # SIGXFSZ): "File write error", and the old file as it was.
-    file(WRITE ${WORK}/python/kept.elf "old bytes")
-    expect(1 "File write error\n" sh -c "ulimit -f 16 && exec \"$@\"" sh ${PYTHON} ${script} ${shared_library}
-      ${examples}/example.elf ${WORK}/python/kept.elf)
-    file(READ ${WORK}/python/kept.elf kept)
-    if(NOT kept STREQUAL "old bytes")
-      message(FATAL_ERROR "keldo_decode.py changed the old file in a write that failed")
-    endif()
-  endif()
-  file(GLOB left_behind ${WORK}/python/.*)
-  if(left_behind)
-    message(FATAL_ERROR "keldo_decode.py left ${left_behind} behind")
-  endif()
-
-  # A file the library refuses: its message, exit status 1 and no file written.
-  file(WRITE ${WORK}/python/short.elf "not a compressed executable")
-  expect(1 "File too small\n" ${PYTHON} ${script} ${shared_library} ${WORK}/python/short.elf ${WORK}/python/refused.elf)
-  if(EXISTS ${WORK}/python/refused.elf)
-    message(FATAL_ERROR "keldo_decode.py wrote a file for a compressed file it could not decode")
-  endif()
-  # Without the library it says how to build it, and shows no traceback.
-  execute_process(COMMAND ${PYTHON} ${script} ${WORK}/python/missing.so ${examples}/example.elf ${WORK}/python/none.elf
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  # It names the library where that build puts it.
-  if(NOT status EQUAL 1 OR NOT output STREQUAL "" OR NOT errors MATCHES "-DBUILD_SHARED_LIBS=ON"
-     OR NOT errors MATCHES "build-shared/src/library/${SHARED_LIBRARY}" OR errors MATCHES "Traceback")
-    message(FATAL_ERROR "without its library keldo_decode.py exited with ${status} and said\n${output}${errors}")
   endif()
 
 else()

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace keldo {
 namespace {
@@ -226,6 +227,24 @@ TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(read_file(folder / "game.elf"), compressed);
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
+}
+
+// A file is tested without keeping the result by decoding it to the null device: /dev/null, or NUL on
+// Windows. A damaged file still gets its message, and no file is made in the folder.
+TEST(KeldoFiles, TestsAFileByDecodingItToTheNullDevice)
+{
+    const std::string null_device = testing::tools.crlf_lines ? "NUL" : "/dev/null";
+    for (const auto& [input, message] :
+         {std::pair{compressed_file(shortest_stream()), "Done\n"},
+          std::pair{compressed_file(hex("FF 50 53 2D 01 02 03 04 05 FC 00 00")), "Compressed data is truncated\n"}}) {
+        testing::TemporaryFolder folder;
+        write_file(folder / "in.elf", input);
+        const auto outcome = run_keldo({"in.elf", null_device}, {folder.path.string(), {}});
+        EXPECT_EQ(outcome.standard_output, console(banner + message));
+        EXPECT_EQ(outcome.standard_error, "");
+        EXPECT_EQ(outcome.exit_status, std::string{message} == "Done\n" ? 0 : 1);
+        EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"in.elf"});
+    }
 }
 
 // A run whose report reached no one has failed, though its file stands: standard output full, or

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace keldo {
 namespace {
@@ -102,19 +104,118 @@ TEST(KeldoPack, SaysSoWhenTheNewFileIsLargerThanTheOriginal)
     EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"big.elf", "game.elf"}));
 }
 
-TEST(KeldoPack, AnyOtherArgumentCountPrintsTheUsage)
+// Three paths, or the option and three paths; anything else, the option's word elsewhere or spelt
+// otherwise included, is the usage text.
+TEST(KeldoPack, AnyOtherArgumentsPrintTheUsage)
 {
-    const std::string usage = "Usage: KELDO-PACK original_elf decoded_elf new_name\n\n"
+    const std::string usage = "Usage: KELDO-PACK [--same-size] original_elf decoded_elf new_name\n\n"
                               "- 'original_elf' is the USA ELF filename, whose first 4096 bytes are kept\n"
                               "- 'decoded_elf' is the decoded ELF filename, patched or not\n"
-                              "- 'new_name' is the new compressed ELF filename\n";
+                              "- 'new_name' is the new compressed ELF filename\n"
+                              "- '--same-size' makes 'new_name' as long as 'original_elf', padded with zero\n"
+                              "  bytes, and refuses a larger one\n";
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"a.elf", "b.elf"}, {"a.elf", "b.elf", "c.elf", "d.elf"}}) {
+         {std::vector<std::string>{}, {"a.elf", "b.elf"}, {"a.elf", "b.elf", "c.elf", "d.elf"}, {"--same-size"},
+          {"--same-size", "a.elf"}, {"a.elf", "--same-size", "b.elf", "c.elf"}, {"a.elf", "b.elf", "c.elf", "--same-size"},
+          {"--SAME-SIZE", "a.elf", "b.elf", "c.elf"}, {"--same-size=1", "a.elf", "b.elf", "c.elf"},
+          {"-s", "a.elf", "b.elf", "c.elf"}, {"--same-size", "--same-size", "a.elf", "b.elf", "c.elf"}}) {
         testing::TemporaryFolder folder;
         const auto outcome = testing::run_tool(testing::tools.keldo_pack, arguments, {folder.path.string(), {}});
-        EXPECT_EQ(outcome.standard_output, console(pack_banner + usage)) << arguments.size();
+        EXPECT_EQ(outcome.standard_output, console(pack_banner + usage)) << ::testing::PrintToString(arguments);
         EXPECT_EQ(outcome.exit_status, 1);
         EXPECT_TRUE(names_in(folder.path).empty());
+    }
+}
+
+// The patched executable with a stretch of code made zeros (nops): its stream is shorter than the original's.
+Bytes shrunk()
+{
+    Bytes data = game_decoded;
+    std::fill(data.begin() + 5000, data.begin() + 13000, std::uint8_t{0});
+    return data;
+}
+
+// `file` followed by zero bytes up to `size` bytes.
+Bytes padded(Bytes file, std::size_t size)
+{
+    file.resize(size, 0);
+    return file;
+}
+
+struct SameSizeCase {
+    std::string name;
+    std::function<Bytes()> original;
+    std::function<Bytes()> decoded;
+    std::optional<Bytes> packed; // none: refused, with the message below
+};
+
+void PrintTo(const SameSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class KeldoPackSameSize : public ::testing::TestWithParam<SameSizeCase> {};
+
+// The new file is exactly as long as the original, its stream followed by zero bytes, and keldo
+// restores it; a stream that does not fit is refused, and the old new_name stays as it was.
+TEST_P(KeldoPackSameSize, KeepsTheOriginalsLengthOrRefuses)
+{
+    const SameSizeCase& run = GetParam();
+    testing::TemporaryFolder folder;
+    const Bytes original = run.original();
+    const Bytes decoded = run.decoded();
+    write_file(folder / "game.elf", original);
+    write_file(folder / "decoded.elf", decoded);
+    write_file(folder / "new.elf", old_output);
+
+    const auto outcome = testing::run_tool(testing::tools.keldo_pack,
+                                           {"--same-size", folder / "game.elf", folder / "decoded.elf", folder / "new.elf"});
+    EXPECT_EQ(outcome.standard_output,
+              console(pack_banner + (run.packed ? report(decoded, *run.packed, original)
+                                                : "Packed file is larger than the original\n")));
+    EXPECT_EQ(outcome.standard_error, "");
+    EXPECT_EQ(outcome.exit_status, run.packed ? 0 : 1);
+    const Bytes written = read_file(folder / "new.elf");
+    EXPECT_EQ(written, run.packed.value_or(old_output));
+    EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"decoded.elf", "game.elf", "new.elf"}));
+    if (run.packed) {
+        EXPECT_EQ(written.size(), original.size());
+        const auto restoring = testing::run_tool(testing::tools.keldo, {folder / "new.elf", folder / "back.elf"});
+        EXPECT_EQ(restoring.standard_output, console(keldo_banner + "Done\n"));
+        EXPECT_EQ(read_file(folder / "back.elf"), decoded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeldoPackSameSize,
+    ::testing::Values(
+        SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed; }, shrunk,
+                     padded(packed(game_compressed, shrunk()), game_compressed.size())},
+        SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed; }, [] { return game_decoded; },
+                     game_compressed},
+        SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed, 300000); }, patched,
+                     padded(packed(game_compressed, patched()), 300000)},
+        SameSizeCase{"larger_stream_refused", [] { return game_compressed; },
+                     [] { return executable_like(300000, 6); }, std::nullopt},
+        SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed; },
+                     [] { return testing::noise(1000000, 11); }, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+// Only as the first of four arguments is "--same-size" the option: as the first of three it is the
+// original's name, and with the option the same file is reached as ./--same-size.
+TEST(KeldoPack, AFileNamedLikeTheOptionIsStillAPath)
+{
+    testing::TemporaryFolder folder;
+    write_file(folder / "--same-size", game_compressed);
+    write_file(folder / "decoded.elf", shrunk());
+    const Bytes shortest = packed(game_compressed, shrunk());
+    const Bytes kept = padded(shortest, game_compressed.size());
+    ASSERT_LT(shortest.size(), kept.size());
+    for (const auto& [arguments, expected] :
+         {std::pair{std::vector<std::string>{"--same-size", "decoded.elf", "new.elf"}, shortest},
+          std::pair{std::vector<std::string>{"--same-size", "./--same-size", "decoded.elf", "new.elf"}, kept}}) {
+        const auto outcome = testing::run_tool(testing::tools.keldo_pack, arguments, {folder.path.string(), {}});
+        EXPECT_EQ(outcome.standard_output, console(pack_banner + report(shrunk(), expected, game_compressed)))
+            << arguments.size();
+        EXPECT_EQ(outcome.exit_status, 0);
+        EXPECT_EQ(read_file(folder / "new.elf"), expected) << arguments.size();
     }
 }
 

@@ -234,6 +234,8 @@ class PageTest(unittest.TestCase):
         link = self.driver.find_element(By.ID, link_id)
         self.assertTrue(link.is_displayed())
         name = link.get_attribute('download')
+        # The browser names a second download of the same name otherwise.
+        (self.downloads / name).unlink(missing_ok=True)
         if by_keyboard:
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), link_id)
@@ -330,17 +332,19 @@ class RestoreTest(PageTest):
 
 
 class PackTest(PageTest):
-    def pack(self, original, decoded):
-        """Packs in the page and with keldo-pack; checks that both say the same and make the same file,
-        which keldo restores to `decoded`. Returns the page's message and its file."""
+    def pack(self, original, decoded, same_size=False):
+        """Packs in the page and with keldo-pack (with --same-size if `same_size`, which the page's box
+        must then be set to); checks that both say the same and make the same file, which keldo restores
+        to `decoded`. Returns the page's message and its file."""
         self.choose('pack-original', original)
         self.choose('pack-decoded', decoded)
-        return self.packed(original, decoded)
+        return self.packed(original, decoded, same_size)
 
-    def packed(self, original, decoded):
+    def packed(self, original, decoded, same_size=False):
         """The checks of pack() on the pack of `original` and `decoded` that the page is doing."""
         message = self.message('pack')
-        self.assertEqual(message, tool_message(settings.keldo_pack, original, decoded, self.folder / 'tool.elf'))
+        option = ['--same-size'] if same_size else []
+        self.assertEqual(message, tool_message(settings.keldo_pack, *option, original, decoded, self.folder / 'tool.elf'))
         link = self.driver.find_element(By.ID, 'pack-download').text
         name, packed = self.download('pack-download')
         self.assertEqual(link, f'Download {name} ({len(packed)} bytes)', 'numbers as the tools write them')
@@ -383,6 +387,38 @@ class PackTest(PageTest):
         self.assertNotEqual(colour, self.look('pack-title')[0])
         self.assert_limit_shown(len(packed))
         self.screenshot('keldo-pack-larger.png')
+
+    def test_keeping_the_originals_size_pads_or_refuses_as_keldo_pack_same_size_does(self):
+        """The box is off at first; on, the new file is as long as the original, zero bytes after the
+        stream, and a larger one is refused with the decoded file; turning it off packs again."""
+        box = self.driver.find_element(By.ID, 'pack-same-size')
+        self.assertFalse(box.is_selected())
+        self.assertIn("Keep the original's size", box.accessible_name)
+        original = settings.examples / 'example.elf'
+        data = bytearray((settings.examples / 'example.decoded.elf').read_bytes())
+        data[12288:20480] = bytes(8192)  # two thousand MIPS instructions made nops
+        patched = self.file('patched.elf', bytes(data))
+        box.click()
+        message, packed = self.pack(original, patched, same_size=True)
+        self.assertEqual(message, 'Packed 63488 bytes into 25119 bytes (original 25119 bytes)\nDone')
+        shortest = tool_message(settings.keldo_pack, original, patched, self.folder / 'shortest.elf')
+        stream_end = len((self.folder / 'shortest.elf').read_bytes())
+        self.assertLess(stream_end, 25119, shortest)
+        self.assertEqual(packed[stream_end:], bytes(25119 - stream_end))
+        self.assertEqual(self.look('pack-message')[1], 'none')
+
+        larger = self.file('noise.elf', noise(40000, 1))
+        self.choose('pack-decoded', larger)
+        refusal = 'Packed file is larger than the original'
+        self.assertEqual(self.message('pack'), refusal)
+        self.assertEqual(tool_message(settings.keldo_pack, '--same-size', original, larger, self.folder / 'new.elf'),
+                         refusal)
+        self.assert_refused('pack', ['pack-original', 'pack-decoded'], 'pack-decoded', refusal)
+        self.assertFalse(self.driver.find_element(By.ID, 'pack-sizes').is_displayed())
+        box.click()
+        message, packed = self.packed(original, larger)
+        self.assertGreater(len(packed), 25119)
+        self.assertIn('⚠', self.look('pack-message')[1])
 
     def assert_limit_shown(self, packed_size):
         """The new size is shown against the game's limit, in words and on a track that is the limit."""

@@ -1,0 +1,133 @@
+# SPDX-License-Identifier: MIT
+"""KELDO: restores and packs the compressed executable of the PlayStation game Quorvane (US release).
+
+    decoded = keldo.decode(compressed)                  # the executable, restored
+    new = keldo.pack(compressed, decoded)               # packed again behind the original's first 4096 bytes
+    new = keldo.pack(compressed, decoded, same_size=True)   # ... exactly as long as the original
+
+Whole files in, whole files out, as bytes: the package reads and writes no files. The inputs may be
+any bytes-like object (bytes, bytearray, memoryview); anything else raises TypeError. A file that
+is refused, or a call that fails, raises keldo.Error, a ValueError, whose `status` is a
+keldo.Status and whose text is the message keldo and keldo-pack print; a want of memory raises
+keldo.OutOfMemoryError, which is a keldo.Error and a MemoryError too.
+
+The work is done by the library inside the package, the same core as the commands, with Python's
+lock released: calls may run in several threads at once.
+"""
+
+import contextlib
+import ctypes
+from typing import Callable, Optional, Union
+
+from ._library import PACK_SAME_SIZE, Progress, library
+from ._status import Error, OutOfMemoryError, Status
+from ._version import __version__
+
+__all__ = ["decode", "pack", "Error", "OutOfMemoryError", "Status", "DECODED_CAPACITY", "PACKED_CAPACITY",
+           "__version__"]
+
+# keldo.h's KELDO_DECODED_CAPACITY and KELDO_PACKED_CAPACITY: the largest decoded executable, and the
+# largest compressed one, the most the game takes, in bytes.
+DECODED_CAPACITY = 16777216
+PACKED_CAPACITY = 1048576
+
+BytesLike = Union[bytes, bytearray, memoryview]
+
+
+def decode(data: BytesLike) -> bytes:
+    """The decoded executable that `data`, a whole compressed executable (4096 to PACKED_CAPACITY
+    bytes, its leading region included), expands to.
+
+    Raises keldo.Error when the file is refused: too small or too big, without the stream's
+    signature, truncated, corrupt, or decoding to more than DECODED_CAPACITY bytes. The format has no
+    checksum, so damage that leaves the stream well-formed gives wrong bytes and no error: compare
+    the result's SHA-256 with a known-good copy's to be sure."""
+    file = _bytes_of(data, "data")
+    with _memory_errors():
+        decoded = ctypes.create_string_buffer(DECODED_CAPACITY)
+        size = ctypes.c_size_t()
+        status = library.keldo_decode(file, len(file), decoded, DECODED_CAPACITY, ctypes.byref(size))
+        _raise_unless_ok(status)
+        return ctypes.string_at(decoded, size.value)
+
+
+def pack(original: BytesLike, decoded: BytesLike, *, same_size: bool = False,
+         progress: Optional[Callable[[float], object]] = None) -> bytes:
+    """A new compressed executable: the first 4096 bytes of `original` (a whole compressed
+    executable, checked as decode checks it), then the shortest stream that expands to `decoded` (8 to
+    DECODED_CAPACITY bytes beginning with "PS-"), proven to expand back to it before it is returned.
+
+    With same_size=True the result is exactly as long as `original`, the stream followed by zero
+    bytes, so that it can take the original's place in a disc image; a stream that does not fit
+    raises keldo.Error with Status.PACKED_LARGER_THAN_ORIGINAL. Without it, a result over
+    PACKED_CAPACITY bytes raises Status.PACKED_TOO_BIG, and a result larger than the original is
+    returned: compare the lengths where that matters.
+
+    `progress`, if given, is called from the calling thread with the share of `decoded` parsed so
+    far, which is nearly all of the work: a float from 0 to 1 that never decreases, ending at 1.0
+    when the pack succeeds. An exception it raises is raised by pack once the library has finished,
+    and it is not called again."""
+    original_file = _bytes_of(original, "original")
+    decoded_file = _bytes_of(decoded, "decoded")
+    if not isinstance(same_size, bool):
+        raise TypeError(f"same_size must be True or False, not {type(same_size).__name__}")
+    if progress is not None and not callable(progress):
+        raise TypeError(f"progress must be a function or None, not {type(progress).__name__}")
+    raised = []
+
+    # ctypes would only print what escapes a callback. A KeyboardInterrupt during a long pack arrives
+    # here too, and so is raised as soon as the library returns.
+    def tell(_context, permille):
+        if not raised:
+            try:
+                progress(permille / 1000)
+            except BaseException as error:
+                raised.append(error)
+
+    with _memory_errors():
+        packed = ctypes.create_string_buffer(PACKED_CAPACITY)
+        size = ctypes.c_size_t()
+        status = library.keldo_pack_with_options(
+            original_file, len(original_file), decoded_file, len(decoded_file), packed, PACKED_CAPACITY,
+            ctypes.byref(size), PACK_SAME_SIZE if same_size else 0,
+            Progress() if progress is None else Progress(tell), None)
+    if raised:
+        raise raised[0]
+    with _memory_errors():
+        _raise_unless_ok(status)
+        return ctypes.string_at(packed, size.value)
+
+
+def _bytes_of(value, name):
+    """The bytes of a bytes-like `value`, copied unless it is bytes already."""
+    if isinstance(value, bytes):
+        return value
+    try:
+        view = memoryview(value)
+    except TypeError:
+        raise TypeError(f"{name} must be a bytes-like object (bytes, bytearray, memoryview), "
+                        f"not {type(value).__name__}") from None
+    with _memory_errors():
+        return view.tobytes()
+
+
+def _raise_unless_ok(status):
+    if status != Status.OK:
+        raise _error(status)
+
+
+def _error(status):
+    """The exception for `status`, with the library's message for it."""
+    message = library.keldo_status_message(status).decode("ascii")
+    return (OutOfMemoryError if status == Status.MEMORY_ERROR else Error)(Status(status), message)
+
+
+@contextlib.contextmanager
+def _memory_errors():
+    """Python's own want of memory for a call's buffers is the library's: OutOfMemoryError."""
+    try:
+        yield
+    except OutOfMemoryError:
+        raise
+    except MemoryError:
+        raise _error(Status.MEMORY_ERROR) from None
