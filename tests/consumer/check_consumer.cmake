@@ -2,7 +2,12 @@
 #   install       BUILD installed into STAGE, a fresh folder (CONFIG: the configuration to install)
 #   find_package  this folder's project configured against STAGE and built in WORK, and its programs
 #                 run on the example
-#   pkg_config    round_trip.c compiled by CC with PKG_CONFIG's flags for the static library, and run
+#   pkg_config    round_trip.c compiled by CC with PKG_CONFIG's flags both ways, and run: for the shared
+#                 library (pkg-config --libs keldo), which it then needs, and for the static one
+#                 (pkg-config --static --libs keldo, linked with -static), which it then needs not
+#   windows_zip   the Windows developer zip ZIP unpacked into WORK; round_trip.c, cross-built by CC
+#                 (MinGW) through find_package with its CMake package (TOOLCHAIN), runs on the example
+#                 under WINE beside the zip's keldo.dll
 #   shared        the project (SOURCE) configured with BUILD_SHARED_LIBS (warnings as errors if WERROR)
 #                 and libkeldo built in WORK/shared
 #   exports       the shared library exports the keldo_ functions and nothing else (NM)
@@ -100,15 +105,54 @@ elseif(STEP STREQUAL "pkg_config")
   file(REMOVE_RECURSE ${WORK})
   file(MAKE_DIRECTORY ${WORK})
   set(ENV{PKG_CONFIG_PATH} ${STAGE}/${LIBDIR}/pkgconfig)
-  execute_process(COMMAND ${PKG_CONFIG} --cflags --libs --static keldo
-    RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "pkg-config finds no keldo in $ENV{PKG_CONFIG_PATH}")
+  find_program(READELF NAMES readelf REQUIRED)
+  foreach(way shared static)
+    set(static_flags "")
+    set(link_flags "")
+    if(way STREQUAL "static")
+      set(static_flags --static)
+      set(link_flags -static)
+    endif()
+    execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${static_flags} keldo
+      RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "pkg-config finds no keldo in $ENV{PKG_CONFIG_PATH}")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    set(program ${WORK}/round_trip_${way})
+    run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror ${CMAKE_CURRENT_LIST_DIR}/round_trip.c ${flags} ${link_flags}
+      -o ${program})
+    execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE dynamic)
+    string(FIND "${dynamic}" "[libkeldo.so.1]" needs_library)
+    if(way STREQUAL "shared" AND needs_library EQUAL -1 OR way STREQUAL "static" AND NOT needs_library EQUAL -1)
+      message(FATAL_ERROR "${program}, linked with ${flags} ${link_flags}, says of its libraries:\n${dynamic}")
+    endif()
+    set(ENV{LD_LIBRARY_PATH} ${STAGE}/${LIBDIR})
+    expect(0 "${round_trip_output}" ${program} ${examples}/example.elf ${examples}/example.decoded.elf)
+    unset(ENV{LD_LIBRARY_PATH})
+  endforeach()
+
+elseif(STEP STREQUAL "windows_zip")
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+  file(ARCHIVE_EXTRACT INPUT ${ZIP} DESTINATION ${WORK})
+  # Its one folder, which the programs' zip unpacks into too.
+  file(GLOB unpacked ${WORK}/keldo-${VERSION}-*)
+  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK}/build ${configure_options}
+    -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_C_COMPILER=${CC} -DCMAKE_PREFIX_PATH=${unpacked}
+    -DCMAKE_BUILD_TYPE=Release -DKELDO_VERSION=${VERSION})
+  run(${CMAKE_COMMAND} --build ${WORK}/build)
+  file(COPY ${unpacked}/bin/keldo.dll DESTINATION ${WORK}/build)
+  set(command ${WINE} ${WORK}/build/round_trip.exe ${examples}/example.elf ${examples}/example.decoded.elf)
+  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 AND output STREQUAL "" AND errors STREQUAL "")
+    message("Wine ended with status ${status} before round_trip.exe printed anything; running it again")
+    execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   endif()
-  separate_arguments(flags UNIX_COMMAND "${flags}")
-  run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror ${CMAKE_CURRENT_LIST_DIR}/round_trip.c ${flags}
-    -o ${WORK}/round_trip)
-  expect(0 "${round_trip_output}" ${WORK}/round_trip ${examples}/example.elf ${examples}/example.decoded.elf)
+  string(REPLACE "\r\n" "\n" output "${output}")
+  if(NOT status EQUAL 0 OR NOT output STREQUAL round_trip_output OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "round_trip.exe under Wine exited with ${status} and printed\n${output}${errors}")
+  endif()
 
 elseif(STEP STREQUAL "shared")
   # Kept from one run to the next, so that only what changed is built again.
