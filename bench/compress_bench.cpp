@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoder beside liblzma's strongest setting (preset 9 with the extreme flag, what xz -9e runs)
 // and zlib's deflate at level 9 (what gzip -9 runs), on the same bytes in the same run: the figures
 // to read are the ratios of their times. Each kind of input comes at 2 MiB and at 16 MiB; the names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the expansion loop, in decoded bytes per second, beside the plain loop and a memcpy
 // of the same size, on the same streams in the same run: compare the ratios, not the absolute figures,
 // on a shared machine.

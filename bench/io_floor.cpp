@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor under a whole run of keldo: the same input and output work and nothing else. Reads the
 // input file whole, then writes `size` bytes to a temporary file beside the output, flushes it to
 // storage and renames it over the output, as keldo writes its result. POSIX calls only, so that it

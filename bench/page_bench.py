@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The page's pack beside keldo-pack's, on the same 16 MiB decoded executable, in one run.
 
 /usr/bin/python3 bench/page_bench.py --page build-web/keldo.html [--page OTHER.html ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole run of keldo, process start to exit, on 2 MiB of real code, beside the floor program
 // (io_floor.cpp) that does only the same reading and writing, in the same run: their ratio is what
 // keldo costs beyond the I/O it cannot avoid. Wall time, as each iteration spawns the program and

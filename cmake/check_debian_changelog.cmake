@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack before it makes the release packages (CPACK_PRE_BUILD_SCRIPTS): the newest entry of the
 # Debian changelog (CPACK_KELDO_CHANGELOG) must be the version being released, so that no package goes
 # out with the history of an older one. A version bump alone still builds and installs as before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the bundled example: a small made-up PlayStation executable (not game data) and its
 // compressed form, written as example.elf and example.decoded.elf into the folder given.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The leading bytes of an expansion fuzz input, which choose the size of the output block: the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-file decode on an in-memory file image: the size limits, the signature, the expansion,
 // as keldo and the library run them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The expansion loop on arbitrary bytes, into a block whose size the input's prefix chooses (see
 // block_size_prefix.hpp) and that is allocated exactly that large, so that AddressSanitizer catches a
 // write one past it. The loop must return, stay within the block, write nothing past the bytes its

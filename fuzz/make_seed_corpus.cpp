@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzz targets' seed corpus into the folder given, one subfolder a target: valid streams
 // of every item form and streams with each kind of damage, as bare streams, as file images, and
 // plain data for the round trip. The expansion target's seeds carry the size of their output block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over files and folders of inputs, without libFuzzer, so that the targets also
 // build with any compiler and replay their corpus as an ordinary test. Arguments that begin with
 // '-' are libFuzzer's flags and are ignored.

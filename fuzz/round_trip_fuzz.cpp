@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compresses arbitrary data with the whole encoder (match finder, optimal parse, stream writer),
 // expands the stream, and demands the data back exactly.
 

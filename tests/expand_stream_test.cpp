@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compress_stream.hpp"
 #include "compressed_file.hpp"
 #include "expand_stream.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "file_system.hpp"
 #include "read_input_file.hpp"
 #include "temporary_folder.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C interface as a program that links libkeldo uses it: whole files in caller-owned buffers.
 
 #include "compress_stream.hpp"

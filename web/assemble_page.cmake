@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes keldo.html (OUTPUT) from the page's template in SOURCE: its style, its script, and the
 # worker's script (Emscripten's output CORE, then worker.js) go into the file itself.
 file(READ ${SOURCE}/page.css PAGE_STYLE)

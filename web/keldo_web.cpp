@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page's worker needs beside keldo.h's functions: the header's macros, the tools' own texts
 // for what the page reports itself (a file it could not read, a pack that succeeded), which of a job's
 // files a refusal is about, and the progress of a pack.

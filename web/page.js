@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldo.html: hands the chosen files to workers that run the core, shows their messages and offers
 // the file they make. Everything stays in the browser.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A worker of the page: runs the core's restore or pack on the files the page posts to it, one job at
 // a time; the page ends the worker to end a job. Emscripten's glue comes before this script, in the
 // same text: it defines createKeldo().

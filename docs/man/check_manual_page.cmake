@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks one manual page (cmake -DPAGE=... -P check_manual_page.cmake):
 #   - MAN (man-db) formats it without a warning, at its default width and at 80 columns;
 #   - it names VERSION, and PROGRAM's own banner and usage text stand in it as the program prints them;

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* KELDO: restores and packs the compressed executable of the PlayStation game Quorvane (US release).
  * Whole files in memory, no I/O, no global state: safe to call from several threads at once. Never
  * reads or writes outside the buffers given, and never throws. */

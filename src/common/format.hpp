@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The compressed executable: a leading region the decoder skips, then a stream of flag bytes and

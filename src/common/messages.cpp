@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text that the tools and the page show about their work, in one place.
 
 #include "status.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decode_file.hpp"
 
 #include "byte_block.hpp"

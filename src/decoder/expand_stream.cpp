@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "expand_stream.hpp"
 
 #include "format.hpp"

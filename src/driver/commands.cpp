@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two tools: their banners, usage texts and work.
 
 #include "command.hpp"

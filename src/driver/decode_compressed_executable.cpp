@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decode_compressed_executable.hpp"
 
 #include "alloc_zeroed_or_exit.hpp"

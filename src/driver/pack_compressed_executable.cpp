@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pack_compressed_executable.hpp"
 
 #include "alloc_zeroed_or_exit.hpp"

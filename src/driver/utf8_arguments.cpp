@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "utf8_arguments.hpp"
 
 #ifdef _WIN32

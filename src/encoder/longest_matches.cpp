@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "longest_matches.hpp"
 
 #include "format.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "optimal_parse.hpp"
 
 #include "format.hpp"

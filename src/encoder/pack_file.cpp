@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pack_file.hpp"
 
 #include "byte_block.hpp"

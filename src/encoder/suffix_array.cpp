@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "suffix_array.hpp"
 
 #include <algorithm>

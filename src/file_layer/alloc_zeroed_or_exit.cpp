@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "alloc_zeroed_or_exit.hpp"
 
 #include "exit_with_message.hpp"

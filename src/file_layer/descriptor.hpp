@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A POSIX file descriptor that is closed when it goes out of scope.

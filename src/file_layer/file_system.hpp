@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The few file-system services the file layer needs that standard C++ does not give exactly

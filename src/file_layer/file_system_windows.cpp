@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "file_system.hpp"
 #include "windows_text.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "read_input_file.hpp"
 
 #include "alloc_zeroed_or_exit.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Paths cross into Windows as UTF-16, and come back as UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "write_output_file.hpp"
 
 #include "exit_with_message.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C interface: the core's whole-file decode and pack over caller-owned buffers.
 
 #include "decode_file.hpp"

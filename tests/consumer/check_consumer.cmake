@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs one step of the tests of the installed library (cmake -DSTEP=... -P check_consumer.cmake):
 #   install       BUILD installed into STAGE, a fresh folder (CONFIG: the configuration to install)
 #   find_package  this folder's project configured against STAGE and built in WORK, and its programs

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* What a program that patches the game does with libkeldo: decodes the compressed executable,
  * compares the result with the decoded file it is expected to give, packs that back and decodes
  * the packed file again. Prints one line a step; the exit status is 0 when every step went right.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldo_e2e_test [gtest flags] [--crlf] [--runner PROGRAM] keldo keldo-pack
 // runs the built tools as a user does, for example `keldo_e2e_test --crlf --runner wine keldo.exe keldo-pack.exe`
 // for the Windows build.

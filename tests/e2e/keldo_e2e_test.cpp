@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built keldo as a user does and checks the exact bytes it prints, its exit status and the
 // files it leaves behind.
 

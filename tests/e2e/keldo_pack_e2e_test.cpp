@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built keldo-pack as a user does, and keldo on what it makes.
 
 #include "compress_stream.hpp"

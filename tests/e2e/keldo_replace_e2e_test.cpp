@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replace end to end, as a user meets it: folders that take no new file or refuse a rename, long
 // names, a disk that fills up, and signals at any moment. Whatever happens, the old file is intact or
 // the new one complete, and nothing else is left in the folder.

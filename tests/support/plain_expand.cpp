@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plain_expand.hpp"
 
 #include "format.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Made-up decoded executables for the tests: they begin as every decoded executable does.

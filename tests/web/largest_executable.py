@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The largest decoded executable, as the browser test and the page benchmark both use it."""
 
 import random

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Runs keldo.html in headless Chromium as a user does: files chosen in its inputs, what it offers
 downloaded for real, its messages and files held against what the keldo and keldo-pack commands print
 and make, and every request the browser sends checked to stay on this machine.
