@@ -27,7 +27,7 @@ VERSION = re.search(r'__version__ = "([^"]+)"', (Path(__file__).parent / "keldo"
 setup(
     version=VERSION,
     packages=["keldo"],
-    package_data={"keldo": ["py.typed", "libkeldo.so", "keldo.dll"]},
+    package_data={"keldo": ["py.typed", "libkeldo.so.1", "keldo.dll"]},
     distclass=WithSharedLibrary,
     cmdclass={"bdist_wheel": AnyPython3Wheel},
 )

@@ -17,6 +17,8 @@ lock released: calls may run in several threads at once.
 
 import contextlib
 import ctypes
+import signal
+import threading
 from typing import Callable, Optional, Union
 
 from ._library import PACK_SAME_SIZE, Progress, library
@@ -42,7 +44,7 @@ def decode(data: BytesLike) -> bytes:
     signature, truncated, corrupt, or decoding to more than DECODED_CAPACITY bytes. The format has no
     checksum, so damage that leaves the stream well-formed gives wrong bytes and no error: compare
     the result's SHA-256 with a known-good copy's to be sure."""
-    file = _bytes_of(data, "data")
+    file = _bytes_of(data, "data", PACKED_CAPACITY)
     with _memory_errors():
         decoded = ctypes.create_string_buffer(DECODED_CAPACITY)
         size = ctypes.c_size_t()
@@ -67,16 +69,15 @@ def pack(original: BytesLike, decoded: BytesLike, *, same_size: bool = False,
     far, which is nearly all of the work: a float from 0 to 1 that never decreases, ending at 1.0
     when the pack succeeds. An exception it raises is raised by pack once the library has finished,
     and it is not called again."""
-    original_file = _bytes_of(original, "original")
-    decoded_file = _bytes_of(decoded, "decoded")
+    original_file = _bytes_of(original, "original", PACKED_CAPACITY)
+    decoded_file = _bytes_of(decoded, "decoded", DECODED_CAPACITY)
     if not isinstance(same_size, bool):
         raise TypeError(f"same_size must be True or False, not {type(same_size).__name__}")
     if progress is not None and not callable(progress):
         raise TypeError(f"progress must be a function or None, not {type(progress).__name__}")
     raised = []
 
-    # ctypes would only print what escapes a callback. A KeyboardInterrupt during a long pack arrives
-    # here too, and so is raised as soon as the library returns.
+    # ctypes would only print what escapes a callback.
     def tell(_context, permille):
         if not raised:
             try:
@@ -84,7 +85,7 @@ def pack(original: BytesLike, decoded: BytesLike, *, same_size: bool = False,
             except BaseException as error:
                 raised.append(error)
 
-    with _memory_errors():
+    with _memory_errors(), _interrupts_kept(raised, progress is not None):
         packed = ctypes.create_string_buffer(PACKED_CAPACITY)
         size = ctypes.c_size_t()
         status = library.keldo_pack_with_options(
@@ -98,8 +99,9 @@ def pack(original: BytesLike, decoded: BytesLike, *, same_size: bool = False,
         return ctypes.string_at(packed, size.value)
 
 
-def _bytes_of(value, name):
-    """The bytes of a bytes-like `value`, copied unless it is bytes already."""
+def _bytes_of(value, name, limit):
+    """The bytes of a bytes-like `value`, copied unless it is bytes already. Of a value longer than
+    `limit`, which the library refuses as too big, only one byte more is copied."""
     if isinstance(value, bytes):
         return value
     try:
@@ -108,7 +110,30 @@ def _bytes_of(value, name):
         raise TypeError(f"{name} must be a bytes-like object (bytes, bytearray, memoryview), "
                         f"not {type(value).__name__}") from None
     with _memory_errors():
+        if view.nbytes > limit and view.c_contiguous:
+            return view.cast("B")[:limit + 1].tobytes()
         return view.tobytes()
+
+
+@contextlib.contextmanager
+def _interrupts_kept(raised, calls_back):
+    """A Ctrl-C while the library runs would raise KeyboardInterrupt in the progress callback, before
+    it can be caught there, and ctypes would only print it: Python's own handler is replaced, in the
+    main thread, by one that keeps it in `raised`, for pack to raise as soon as the library returns."""
+    if (not calls_back or threading.current_thread() is not threading.main_thread()
+            or signal.getsignal(signal.SIGINT) is not signal.default_int_handler):
+        yield
+        return
+
+    def keep(_signal, _frame):
+        if not raised:
+            raised.append(KeyboardInterrupt())
+
+    signal.signal(signal.SIGINT, keep)
+    try:
+        yield
+    finally:
+        signal.signal(signal.SIGINT, signal.default_int_handler)
 
 
 def _raise_unless_ok(status):

@@ -14,7 +14,7 @@ PACK_SAME_SIZE = 1
 # void (*progress)(void *context, unsigned permille); Progress() is the null pointer.
 Progress = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_uint)
 
-_NAME = "keldo.dll" if os.name == "nt" else "libkeldo.so"
+_NAME = "keldo.dll" if os.name == "nt" else "libkeldo.so.1"
 
 
 def _release(number):

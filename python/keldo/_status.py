@@ -31,9 +31,10 @@ class Error(ValueError):
         super().__init__(message)
         self.status = status
 
-    # Rebuilt whole where it is unpickled, as when it comes back from a process of a pool.
+    # Rebuilt whole where it is unpickled, as when it comes back from a process of a pool, with what
+    # a script added to it (notes, attributes).
     def __reduce__(self):
-        return type(self), (self.status, str(self))
+        return type(self), (self.status, str(self)), self.__dict__
 
 
 class OutOfMemoryError(Error, MemoryError):

@@ -38,7 +38,9 @@ int run_command(const Command& command, int argc, char** argv)
     keep_standard_streams_apart();
     print_banner(command);
     const std::vector<std::string> arguments = utf8_arguments(argc, argv);
-    const std::span<const std::string> words = std::span{arguments}.subspan(1);
+    // The program's own name first, where the system gives one at all.
+    const std::span<const std::string> words =
+        arguments.empty() ? std::span<const std::string>{} : std::span{arguments}.subspan(1);
     // Only as the first of one word more than the paths is the option's word an option, so that a file
     // of that name is still a path in every call that has no room for the option.
     const bool with_option =

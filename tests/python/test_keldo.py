@@ -6,12 +6,14 @@ a want of memory, the check of the library's release, and examples/keldo_decode.
 
 import array
 import concurrent.futures
+import importlib.metadata
 import os
 import pickle
 import pydoc
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 from pathlib import Path
@@ -51,7 +53,7 @@ def test_the_installed_package_is_imported_with_its_library_types_and_documents(
     package = Path(keldo.__file__).parent
     assert Path(sys.prefix) in package.parents, "keldo comes from the virtual environment"
     assert sys.prefix != sys.base_prefix
-    assert (package / ("keldo.dll" if os.name == "nt" else "libkeldo.so")).is_file()
+    assert (package / ("keldo.dll" if os.name == "nt" else "libkeldo.so.1")).is_file()
     assert (package / "py.typed").is_file()
     version = re.search(r"project\(keldo VERSION ([0-9.]+) ", (SOURCE / "CMakeLists.txt").read_text())[1]
     assert keldo.__version__ == version
@@ -59,6 +61,9 @@ def test_the_installed_package_is_imported_with_its_library_types_and_documents(
     for name in ("decode(data", "pack(original", "*, same_size: bool = False", "class Error", "class OutOfMemoryError",
                  "class Status", "bytes-like", "SHA-256", "several threads"):
         assert name in shown, name
+    # The library is no module of the package's, and the licence travels with it.
+    assert "libkeldo" not in shown
+    assert "MIT License" in importlib.metadata.distribution("keldo").read_text("LICENSE")
 
 
 def test_status_is_keldo_h_by_name_and_value_and_so_are_the_capacities():
@@ -246,6 +251,47 @@ def test_a_want_of_memory_raises_out_of_memory_error_and_nothing_else(tmp_path):
     assert refused > 0 and extra < 1 << 30
 
 
+# Run in a process of its own: decodes a bytearray of SIZE bytes under a limit on its address space
+# that leaves EXTRA bytes, far fewer than SIZE, once the bytearray is made; prints what came of it.
+TOO_BIG_UNDER_A_LIMIT = """
+import resource, sys, keldo
+data = bytearray(int(sys.argv[1]))
+with open("/proc/self/statm") as statm:
+    used = int(statm.read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (used + int(sys.argv[2]), resource.RLIM_INFINITY))
+try:
+    keldo.decode(data)
+except keldo.Error as error:
+    print(error.status.name)
+"""
+
+
+@pytest.mark.skipif(not Path("/proc/self/statm").exists(), reason="needs /proc to measure the address space")
+def test_an_input_far_too_big_is_refused_without_being_copied_whole():
+    run = subprocess.run([sys.executable, "-c", TOO_BIG_UNDER_A_LIMIT, str(256 << 20), str(64 << 20)],
+                         capture_output=True, text=True, check=False)
+    assert (run.returncode, run.stdout, run.stderr) == (0, "FILE_TOO_BIG\n", "")
+
+
+def test_a_ctrl_c_while_the_library_calls_back_is_raised_when_pack_returns(largest):
+    """The interrupt's handler while pack runs keeps it: called as the signal would call it, from the
+    library's call of the progress function, it ends the pack with KeyboardInterrupt, and the usual
+    handler is back afterwards."""
+    handlers = []
+
+    def interrupt(_share):
+        handler = signal.getsignal(signal.SIGINT)
+        handlers.append(handler)
+        if len(handlers) == 1:
+            handler(signal.SIGINT, None)
+
+    with pytest.raises(KeyboardInterrupt):
+        keldo.pack(COMPRESSED, largest[0], progress=interrupt)
+    assert handlers[0] is not signal.default_int_handler
+    assert len(handlers) == 1, "not called again once interrupted"
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
 @pytest.fixture
 def package_copy(tmp_path):
     """A copy of the installed package, to change, with the folder to put on PYTHONPATH."""
@@ -265,12 +311,12 @@ def test_a_library_of_another_release_is_refused_on_import(package_copy):
     run = import_from(package_copy)
     assert run.returncode == 1
     assert (f"ImportError: keldo 9.8.7 found the library of release {keldo.__version__} at "
-            f"{package_copy / 'keldo' / 'libkeldo.so'}: the package and its library come from one build, so install "
+            f"{package_copy / 'keldo' / 'libkeldo.so.1'}: the package and its library come from one build, so install "
             "the package again from its wheel") in run.stderr
 
 
 def test_a_missing_library_is_an_import_error_that_names_it(package_copy):
-    library = package_copy / "keldo" / "libkeldo.so"
+    library = package_copy / "keldo" / "libkeldo.so.1"
     library.unlink()
     run = import_from(package_copy)
     assert run.returncode == 1
