@@ -3,6 +3,7 @@
 package's go (platlib); yet it holds no extension module, so any Python 3 of that platform takes it:
 its tag is py3-none-PLATFORM."""
 
+import os
 import re
 from pathlib import Path
 
@@ -20,6 +21,10 @@ class AnyPython3Wheel(bdist_wheel):
     def get_tag(self):
         return "py3", "none", super().get_tag()[2]
 
+
+# The files this build writes get the same modes whatever the umask it was started with, since the
+# wheel records them (those it copies keep the modes CMake gave the staged package).
+os.umask(0o022)
 
 # Read, not imported: importing the package loads a library that may be another platform's.
 VERSION = re.search(r'__version__ = "([^"]+)"', (Path(__file__).parent / "keldo" / "_version.py").read_text())[1]
