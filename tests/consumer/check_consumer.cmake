@@ -63,6 +63,22 @@ function(expect_same_file actual expected)
   endif()
 endfunction()
 
+# round_trip.exe, the program `program`, run on the example under WINE: it prints what round_trip
+# prints on every platform, in CR LF lines. Wine, now and then, fails to start a program at all on a
+# busy machine; the end-to-end tests too make such a run once more.
+function(expect_round_trip_under_wine program)
+  set(command ${WINE} ${program} ${examples}/example.elf ${examples}/example.decoded.elf)
+  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 AND output STREQUAL "" AND errors STREQUAL "")
+    message("Wine ended with status ${status} before round_trip.exe printed anything; running it again")
+    execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  endif()
+  string(REPLACE "\r\n" "\n" output "${output}")
+  if(NOT status EQUAL 0 OR NOT output STREQUAL round_trip_output OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "${program} under Wine exited with ${status} and printed\n${output}${errors}")
+  endif()
+endfunction()
+
 # What the shared library exports: the functions of keldo.h, sorted.
 set(keldo_functions keldo_decode keldo_pack keldo_pack_with_options keldo_pack_with_progress keldo_status_message
   keldo_version_number)
@@ -144,16 +160,7 @@ elseif(STEP STREQUAL "windows_zip")
     -DCMAKE_BUILD_TYPE=Release -DKELDO_VERSION=${VERSION})
   run(${CMAKE_COMMAND} --build ${WORK}/build)
   file(COPY ${unpacked}/bin/keldo.dll DESTINATION ${WORK}/build)
-  set(command ${WINE} ${WORK}/build/round_trip.exe ${examples}/example.elf ${examples}/example.decoded.elf)
-  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0 AND output STREQUAL "" AND errors STREQUAL "")
-    message("Wine ended with status ${status} before round_trip.exe printed anything; running it again")
-    execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  endif()
-  string(REPLACE "\r\n" "\n" output "${output}")
-  if(NOT status EQUAL 0 OR NOT output STREQUAL round_trip_output OR NOT errors STREQUAL "")
-    message(FATAL_ERROR "round_trip.exe under Wine exited with ${status} and printed\n${output}${errors}")
-  endif()
+  expect_round_trip_under_wine(${WORK}/build/round_trip.exe)
 
 elseif(STEP STREQUAL "shared")
   # Kept from one run to the next, so that only what changed is built again.
@@ -196,18 +203,7 @@ elseif(STEP STREQUAL "windows_wheel")
   # Beside the DLL, where Windows looks for it first.
   run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror -DKELDO_SHARED -I${SOURCE}/include -I${BUILD}/include
     ${CMAKE_CURRENT_LIST_DIR}/round_trip.c ${dll} -o ${WORK}/keldo/round_trip.exe)
-  set(command ${WINE} ${WORK}/keldo/round_trip.exe ${examples}/example.elf ${examples}/example.decoded.elf)
-  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  # Wine, now and then, fails to start a program at all on a busy machine; the end-to-end tests too
-  # make such a run once more.
-  if(NOT status EQUAL 0 AND output STREQUAL "" AND errors STREQUAL "")
-    message("Wine ended with status ${status} before round_trip.exe printed anything; running it again")
-    execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  endif()
-  string(REPLACE "\r\n" "\n" output "${output}")
-  if(NOT status EQUAL 0 OR NOT output STREQUAL round_trip_output OR NOT errors STREQUAL "")
-    message(FATAL_ERROR "round_trip.exe under Wine exited with ${status} and printed\n${output}${errors}")
-  endif()
+  expect_round_trip_under_wine(${WORK}/keldo/round_trip.exe)
 
 elseif(STEP STREQUAL "subproject")
   foreach(take add_subdirectory FetchContent)
