@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace keldo {
@@ -117,6 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "File too small"},
         Refusal{"pack_not_decoded", game_file, Bytes(100, 0x50), KELDO_NOT_DECODED_ELF, "File is not a decoded ELF"}),
     [](const auto& info) { return info.param.name; });
+
+// "File too small" and "File too big" can be either file's; the fault tells which.
+TEST(Library, PackTellsTheFileAtFault)
+{
+    const auto fault_of = [](const Bytes& original, const Bytes& decoded, std::size_t capacity = KELDO_PACKED_CAPACITY) {
+        std::vector<unsigned char> packed(capacity);
+        std::size_t size = 0;
+        keldo_file at_fault = KELDO_NO_FILE;
+        const keldo_status status = keldo_pack_with_fault(original.data(), original.size(), decoded.data(),
+                                                          decoded.size(), packed.data(), packed.size(), &size, 0,
+                                                          nullptr, nullptr, &at_fault);
+        return std::pair{status, at_fault};
+    };
+    EXPECT_EQ(fault_of(Bytes(4095, 0xFF), game), std::pair(KELDO_FILE_TOO_SMALL, KELDO_FIRST_FILE));
+    EXPECT_EQ(fault_of(Bytes(0x100001, 0xFF), game), std::pair(KELDO_FILE_TOO_BIG, KELDO_FIRST_FILE));
+    EXPECT_EQ(fault_of(truncated_file, game), std::pair(KELDO_COMPRESSED_TRUNCATED, KELDO_FIRST_FILE));
+    EXPECT_EQ(fault_of(game_file, hex("50 53 2D 01 02 03 04")), std::pair(KELDO_FILE_TOO_SMALL, KELDO_SECOND_FILE));
+    EXPECT_EQ(fault_of(game_file, Bytes(KELDO_DECODED_CAPACITY + 1, 0x50)),
+              std::pair(KELDO_FILE_TOO_BIG, KELDO_SECOND_FILE));
+    EXPECT_EQ(fault_of(game_file, game, 10), std::pair(KELDO_PACKED_TOO_BIG, KELDO_SECOND_FILE));
+    EXPECT_EQ(fault_of(game_file, game), std::pair(KELDO_OK, KELDO_NO_FILE));
+}
 
 TEST(Library, RefusesNullBuffersAndStrangeStatuses)
 {

@@ -97,6 +97,21 @@ KELDO_API keldo_status keldo_pack_with_options(const unsigned char *original, si
                                                size_t packed_capacity, size_t *packed_size, unsigned options,
                                                void (*progress)(void *context, unsigned permille), void *context);
 
+/* Which of a call's files a status is about, by their order among its arguments. */
+typedef enum keldo_file {
+    KELDO_NO_FILE = 0,     /* KELDO_OK, or a fault of the call itself: memory, arguments, the self-check */
+    KELDO_FIRST_FILE = 1,  /* keldo_pack's `original` (and keldo_decode's `file`) */
+    KELDO_SECOND_FILE = 2  /* keldo_pack's `decoded`, also when the stream made of it does not fit */
+} keldo_file;
+
+/* keldo_pack_with_options, and in `*at_fault` (unless it is null) the file its status is about, which
+ * the status alone does not always tell: KELDO_FILE_TOO_SMALL and KELDO_FILE_TOO_BIG can be either's. */
+KELDO_API keldo_status keldo_pack_with_fault(const unsigned char *original, size_t original_size,
+                                             const unsigned char *decoded, size_t decoded_size, unsigned char *packed,
+                                             size_t packed_capacity, size_t *packed_size, unsigned options,
+                                             void (*progress)(void *context, unsigned permille), void *context,
+                                             keldo_file *at_fault);
+
 /* The tools' message for `status`, without a line break ("Done" for KELDO_OK, "Invalid argument" for
  * KELDO_INVALID_ARGUMENT, which the tools never meet, "Unknown status" for a value this release does
  * not know); a static string, never null. */
