@@ -8,6 +8,18 @@ const element = (id) => document.getElementById(id);
 // The workers' script is the text of a non-running script element, so the page stays one file.
 const workerSource = URL.createObjectURL(new Blob([element('worker-source').textContent], { type: 'text/javascript' }));
 
+// The page's own words, each once; the tools' messages come from the core, through
+// keldo_status_message, in the workers.
+const WORDS = {
+  working: 'Working…',
+  cancelled: 'Cancelled',
+  pageFailed: (cause) => `The page failed: ${cause}`,
+  workerStopped: 'its worker stopped',
+  download: (name, size) => `Download ${name} (${size} bytes)`,
+  ofOriginal: (share) => `${share} of the original`,
+  ofLimit: (share, limit) => `${share} of the game's limit of ${limit} bytes`,
+};
+
 // A job that ends sooner than this, in milliseconds, shows neither progress nor a Cancel button,
 // which would only flicker.
 const MOMENT = 300;
@@ -28,7 +40,7 @@ class Task {
     this.worker = this.startWorker();
     this.cancelButton.addEventListener('click', () => {
       if (this.end()) {
-        this.message.textContent = 'Cancelled';
+        this.message.textContent = WORDS.cancelled;
         this.fields[0].focus();
       }
     });
@@ -41,7 +53,7 @@ class Task {
         return;
       }
       if (data.done) {
-        this.settle(data);
+        this.settle(data.failure === undefined ? data : { message: WORDS.pageFailed(data.failure), fault: null });
       } else {
         this.showProgress(data.progress);
       }
@@ -50,7 +62,7 @@ class Task {
       event.preventDefault();
       if (worker === this.worker) {
         this.replaceWorker();
-        this.settle({ message: `The page failed: ${event.message || 'its worker stopped'}`, fault: -1 });
+        this.settle({ message: WORDS.pageFailed(event.message || WORDS.workerStopped), fault: null });
       }
     };
     return worker;
@@ -67,7 +79,7 @@ class Task {
     this.end();
     this.clear();
     this.section.setAttribute('aria-busy', 'true');
-    this.message.textContent = 'Working…';
+    this.message.textContent = WORDS.working;
     return new Promise((resolve) => {
       const timer = setTimeout(() => {
         this.progress.hidden = false;
@@ -114,10 +126,10 @@ class Task {
   }
 
   // Shows the tools' `message` for a refusal: with the field of the file it is about (`fault`, an
-  // index in the task's fields, or -1 for none), which is marked as wrong and described by it, and by
+  // index in the task's fields, or null for none), which is marked as wrong and described by it, and by
   // the lines in `alsoDescribing`.
   refuse(message, fault, alsoDescribing = []) {
-    const field = this.fields[fault];
+    const field = fault === null ? undefined : this.fields[fault];
     const place = field ? element(`${field.id}-error`) : this.error;
     place.textContent = message;
     if (field) {
@@ -149,7 +161,7 @@ class Task {
     if (bytes !== null) {
       this.download.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       this.download.download = name;
-      this.download.textContent = `Download ${name} (${bytes.length} bytes)`;
+      this.download.textContent = WORDS.download(name, bytes.length);
     }
   }
 }
@@ -207,9 +219,9 @@ function showSizes(original, packed, limit) {
   element('size-original').style.width = percent(original, scale);
   element('size-new').style.width = percent(packed, scale);
   sizes.classList.toggle('too-big', packed > original);
-  element('size-ratio').textContent = `${percent(packed, original)} of the original`;
+  element('size-ratio').textContent = WORDS.ofOriginal(percent(packed, original));
   element('size-room').style.width = percent(packed, limit);
-  element('size-limit').textContent = `${percent(packed, limit)} of the game's limit of ${limit} bytes`;
+  element('size-limit').textContent = WORDS.ofLimit(percent(packed, limit), limit);
   sizes.hidden = false;
 }
 
