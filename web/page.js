@@ -31,6 +31,8 @@ class Task {
   constructor(name, fieldIds) {
     this.section = element(name);
     this.fields = fieldIds.map(element);
+    // The file taken from each field, whose own value is emptied once it is taken (see chosen()).
+    this.files = this.fields.map(() => null);
     this.message = element(`${name}-message`);
     this.error = element(`${name}-error`);
     this.progress = element(`${name}-progress`);
@@ -180,15 +182,24 @@ const sizes = element('pack-sizes');
 const sameSize = element('pack-same-size');
 
 // The files chosen in the task's fields, or null, after ending and clearing the last job, while one
-// of them is still to be chosen.
+// of them is still to be chosen. A field's new choice is taken into the task and the field emptied,
+// with the file's name shown beside it instead: the browser tells no change for a choice that equals
+// the field's value, so only an empty field starts a job again for the same file, once fixed on disk.
 function chosen(task) {
-  const files = task.fields.map((field) => field.files[0]);
-  if (files.some((file) => !file)) {
+  task.fields.forEach((field, index) => {
+    const [file] = field.files;
+    if (file) {
+      task.files[index] = file;
+      element(`${field.id}-name`).textContent = file.name;
+      field.value = '';
+    }
+  });
+  if (task.files.some((file) => !file)) {
     task.end();
     task.clear();
     return null;
   }
-  return files;
+  return [...task.files];
 }
 
 element('decode-input').addEventListener('change', async () => {
