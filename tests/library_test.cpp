@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <thread>
 #include <utility>
@@ -154,8 +155,22 @@ TEST(Library, RefusesNullBuffersAndStrangeStatuses)
     EXPECT_EQ(keldo_pack(game_file.data(), game_file.size(), game.data(), game.size(), &byte, 1, nullptr),
               KELDO_INVALID_ARGUMENT);
     EXPECT_STREQ(keldo_status_message(KELDO_INVALID_ARGUMENT), "Invalid argument");
-    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_PACKED_LARGER_THAN_ORIGINAL + 1)),
+    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_FILE_READ_ERROR + 1)),
                  "Unknown status");
+}
+
+TEST(Library, WritesKeldoPacksReportAsSnprintfWould)
+{
+    const std::string report = "Packed 100 bytes into 5000 bytes (original 4096 bytes)\n"
+                               "The new file is 904 bytes larger than the original\n";
+    std::array<char, 200> text{};
+    EXPECT_EQ(keldo_pack_report(text.data(), text.size(), 100, 5000, 4096), report.size());
+    EXPECT_EQ(text.data(), report);
+    std::array<char, 8> cut{};
+    EXPECT_EQ(keldo_pack_report(cut.data(), cut.size(), 100, 5000, 4096), report.size());
+    EXPECT_EQ(cut.data(), report.substr(0, 7));
+    EXPECT_EQ(keldo_pack_report(nullptr, 0, 1, 2, 3), std::string("Packed 1 bytes into 2 bytes (original 3 bytes)\n").size());
+    EXPECT_STREQ(keldo_status_message(KELDO_FILE_READ_ERROR), "File read error");
 }
 
 // One block that holds an input and the output written over it: the output must never be accepted.

@@ -72,17 +72,19 @@ EMSCRIPTEN_KEEPALIVE keldo_file keldo_web_first_file()
     return KELDO_FIRST_FILE;
 }
 
-// "File read error": the text for a file the browser could not hand over.
-EMSCRIPTEN_KEEPALIVE const char* keldo_web_file_read_error()
+// The status of a file the browser could not hand over, "File read error".
+EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_file_read_error()
 {
-    return keldo::status_message(keldo::Status::file_read_error).data();
+    return KELDO_FILE_READ_ERROR;
 }
 
 // keldo-pack's report of a pack, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* keldo_web_pack_report(size_t decoded_size, size_t packed_size, size_t original_size)
 {
     static std::string report;
-    report = keldo::pack_report(decoded_size, packed_size, original_size);
+    report.resize(keldo_pack_report(nullptr, 0, decoded_size, packed_size, original_size));
+    // A string's terminating NUL may be overwritten with a NUL, which is all the report's end writes there.
+    keldo_pack_report(report.data(), report.size() + 1, decoded_size, packed_size, original_size);
     return report.c_str();
 }
 

@@ -116,7 +116,7 @@ self.onmessage = async ({ data: { job, files, options } }) => {
   } catch (error) {
     // The tools' own words when a file cannot be read; anything else is the page's fault.
     answer = error instanceof Unreadable
-      ? { message: keldo.UTF8ToString(keldo._keldo_web_file_read_error()), fault: error.index }
+      ? { message: keldo.UTF8ToString(keldo._keldo_status_message(keldo._keldo_web_file_read_error())), fault: error.index }
       : { failure: String(error), fault: null };
   }
   self.postMessage({ done: true, ...answer }, answer.bytes ? [answer.bytes.buffer] : []);

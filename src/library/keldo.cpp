@@ -10,14 +10,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
+#include <string>
 
 namespace {
 
 using keldo::Status;
 
 // The core's statuses that the C interface has, beside their C values. The core's others are the
-// tools' alone (their files), which no call of the library meets.
+// tools' alone (their files), which no call of the library meets; file_read_error is among the C
+// ones only for its message, for a caller that reads files itself.
 struct StatusPair {
     Status status;
     keldo_status c_status;
@@ -36,6 +39,7 @@ constexpr std::array C_STATUSES{
     StatusPair{Status::self_check_failed, KELDO_INTERNAL_ERROR},
     StatusPair{Status::invalid_argument, KELDO_INVALID_ARGUMENT},
     StatusPair{Status::packed_larger_than_original, KELDO_PACKED_LARGER_THAN_ORIGINAL},
+    StatusPair{Status::file_read_error, KELDO_FILE_READ_ERROR},
 };
 
 // Each C value once, in order from KELDO_OK, so that a C value is its row, and each core status once,
@@ -185,6 +189,24 @@ keldo_status keldo_pack_with_fault(const unsigned char* original, size_t origina
         *at_fault = c_file(result.fault);
     }
     return c_status(result.status);
+}
+
+size_t keldo_pack_report(char* text, size_t capacity, size_t decoded_size, size_t packed_size, size_t original_size)
+{
+    try {
+        const std::string report = keldo::pack_report(decoded_size, packed_size, original_size);
+        if (capacity != 0 && text != nullptr) {
+            const std::size_t kept = std::min(report.size(), capacity - 1);
+            std::copy_n(report.begin(), kept, text);
+            text[kept] = '\0';
+        }
+        return report.size();
+    } catch (const std::bad_alloc&) {
+        if (capacity != 0 && text != nullptr) {
+            text[0] = '\0';
+        }
+        return 0;
+    }
 }
 
 const char* keldo_status_message(keldo_status status)
