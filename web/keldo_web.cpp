@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// What the page's worker needs beside keldo.h's functions: the header's macros, the tools' own texts
-// for what the page reports itself (a file it could not read, a pack that succeeded), which of a job's
-// files a refusal is about, and the progress of a pack.
+// What the page's worker needs beside keldo.h's functions, all through them: the header's macros and
+// values, keldo-pack's report, which of a job's files a refusal is about, and the progress of a pack.
+// Only the warm-up reaches into the core, for the original it packs behind (see keldo_web_warm_up).
 
-#include "decode_file.hpp"
-#include "format.hpp"
 #include "keldo/keldo.h"
+
+#include "format.hpp"
 #include "pack_file.hpp"
 #include "status.hpp"
 
