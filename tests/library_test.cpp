@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace keldo {
@@ -118,6 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"pack_not_decoded", game_file, Bytes(100, 0x50), KELDO_NOT_DECODED_ELF, "File is not a decoded ELF"}),
     [](const auto& info) { return info.param.name; });
 
+// "File too small" and "File too big" can be either file's; the fault tells which.
+TEST(Library, PackTellsTheFileAtFault)
+{
+    const auto fault_of = [](const Bytes& original, const Bytes& decoded, std::size_t capacity = KELDO_PACKED_CAPACITY) {
+        std::vector<unsigned char> packed(capacity);
+        std::size_t size = 0;
+        keldo_file at_fault = KELDO_NO_FILE;
+        const keldo_status status = keldo_pack_with_fault(original.data(), original.size(), decoded.data(),
+                                                          decoded.size(), packed.data(), packed.size(), &size, 0,
+                                                          nullptr, nullptr, &at_fault);
+        return std::pair{status, at_fault};
+    };
+    EXPECT_EQ(fault_of(Bytes(4095, 0xFF), game), std::pair(KELDO_FILE_TOO_SMALL, KELDO_FIRST_FILE));
+    EXPECT_EQ(fault_of(Bytes(0x100001, 0xFF), game), std::pair(KELDO_FILE_TOO_BIG, KELDO_FIRST_FILE));
+    EXPECT_EQ(fault_of(truncated_file, game), std::pair(KELDO_COMPRESSED_TRUNCATED, KELDO_FIRST_FILE));
+    EXPECT_EQ(fault_of(game_file, hex("50 53 2D 01 02 03 04")), std::pair(KELDO_FILE_TOO_SMALL, KELDO_SECOND_FILE));
+    EXPECT_EQ(fault_of(game_file, Bytes(KELDO_DECODED_CAPACITY + 1, 0x50)),
+              std::pair(KELDO_FILE_TOO_BIG, KELDO_SECOND_FILE));
+    EXPECT_EQ(fault_of(game_file, game, 10), std::pair(KELDO_PACKED_TOO_BIG, KELDO_SECOND_FILE));
+    EXPECT_EQ(fault_of(game_file, game), std::pair(KELDO_OK, KELDO_NO_FILE));
+}
+
 TEST(Library, RefusesNullBuffersAndStrangeStatuses)
 {
     std::size_t size = 7;
@@ -131,8 +155,22 @@ TEST(Library, RefusesNullBuffersAndStrangeStatuses)
     EXPECT_EQ(keldo_pack(game_file.data(), game_file.size(), game.data(), game.size(), &byte, 1, nullptr),
               KELDO_INVALID_ARGUMENT);
     EXPECT_STREQ(keldo_status_message(KELDO_INVALID_ARGUMENT), "Invalid argument");
-    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_PACKED_LARGER_THAN_ORIGINAL + 1)),
+    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_FILE_READ_ERROR + 1)),
                  "Unknown status");
+}
+
+TEST(Library, WritesKeldoPacksReportAsSnprintfWould)
+{
+    const std::string report = "Packed 100 bytes into 5000 bytes (original 4096 bytes)\n"
+                               "The new file is 904 bytes larger than the original\n";
+    std::array<char, 200> text{};
+    EXPECT_EQ(keldo_pack_report(text.data(), text.size(), 100, 5000, 4096), report.size());
+    EXPECT_EQ(text.data(), report);
+    std::array<char, 8> cut{};
+    EXPECT_EQ(keldo_pack_report(cut.data(), cut.size(), 100, 5000, 4096), report.size());
+    EXPECT_EQ(cut.data(), report.substr(0, 7));
+    EXPECT_EQ(keldo_pack_report(nullptr, 0, 1, 2, 3), std::string("Packed 1 bytes into 2 bytes (original 3 bytes)\n").size());
+    EXPECT_STREQ(keldo_status_message(KELDO_FILE_READ_ERROR), "File read error");
 }
 
 // One block that holds an input and the output written over it: the output must never be accepted.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// What the page's worker needs beside keldo.h's functions: the header's macros, the tools' own texts
-// for what the page reports itself (a file it could not read, a pack that succeeded), which of a job's
-// files a refusal is about, and the progress of a pack.
+// What the page's worker needs beside keldo.h's functions, all through them: the header's macros and
+// values, keldo-pack's report, which of a job's files a refusal is about, and the progress of a pack.
+// Only the warm-up reaches into the core, for the original it packs behind (see keldo_web_warm_up).
 
-#include "decode_file.hpp"
-#include "format.hpp"
 #include "keldo/keldo.h"
+
+#include "format.hpp"
 #include "pack_file.hpp"
 #include "status.hpp"
 
@@ -34,12 +34,6 @@ void tell_percent(void* context, unsigned permille)
     }
 }
 
-// The files of a job, as the page numbers them: the one file of a restore, or a pack's original and
-// decoded file; neither for a status that is about no file.
-constexpr int FIRST_FILE = 0;
-constexpr int SECOND_FILE = 1;
-constexpr int NO_FILE = -1;
-
 constexpr std::string_view DECODED_SIGNATURE = "PS-X EXE";
 constexpr std::size_t WARM_UP_SIZE = std::size_t{1} << 18;
 
@@ -57,32 +51,51 @@ EMSCRIPTEN_KEEPALIVE size_t keldo_web_packed_capacity()
     return KELDO_PACKED_CAPACITY;
 }
 
+EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_ok()
+{
+    return KELDO_OK;
+}
+
 EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_memory_error()
 {
     return KELDO_MEMORY_ERROR;
 }
 
-// "File read error": the text for a file the browser could not hand over.
-EMSCRIPTEN_KEEPALIVE const char* keldo_web_file_read_error()
+// The values of keldo_file that the worker turns into an index in a job's files, or none.
+EMSCRIPTEN_KEEPALIVE keldo_file keldo_web_no_file()
 {
-    return keldo::status_message(keldo::Status::file_read_error).data();
+    return KELDO_NO_FILE;
+}
+
+EMSCRIPTEN_KEEPALIVE keldo_file keldo_web_first_file()
+{
+    return KELDO_FIRST_FILE;
+}
+
+// The status of a file the browser could not hand over, "File read error".
+EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_file_read_error()
+{
+    return KELDO_FILE_READ_ERROR;
 }
 
 // keldo-pack's report of a pack, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* keldo_web_pack_report(size_t decoded_size, size_t packed_size, size_t original_size)
 {
     static std::string report;
-    report = keldo::pack_report(decoded_size, packed_size, original_size);
+    report.resize(keldo_pack_report(nullptr, 0, decoded_size, packed_size, original_size));
+    // A string's terminating NUL may be overwritten with a NUL, which is all the report's end writes there.
+    keldo_pack_report(report.data(), report.size() + 1, decoded_size, packed_size, original_size);
     return report.c_str();
 }
 
-// keldo_decode, and in *at_fault whether its status is about the file (0) or not (-1).
+// keldo_decode, and in *at_fault whether its status is about the file, as every refusal of it but
+// KELDO_INVALID_ARGUMENT is.
 EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_decode(const unsigned char* file, size_t file_size, unsigned char* decoded,
-                                                   size_t decoded_capacity, size_t* decoded_size, int* at_fault)
+                                                   size_t decoded_capacity, size_t* decoded_size, keldo_file* at_fault)
 {
     const keldo_status status = keldo_decode(file, file_size, decoded, decoded_capacity, decoded_size);
     const bool about_the_file = status != KELDO_OK && status != KELDO_MEMORY_ERROR && status != KELDO_INVALID_ARGUMENT;
-    *at_fault = about_the_file ? FIRST_FILE : NO_FILE;
+    *at_fault = about_the_file ? KELDO_FIRST_FILE : KELDO_NO_FILE;
     return status;
 }
 
@@ -97,47 +110,16 @@ EMSCRIPTEN_KEEPALIVE const char* keldo_web_restore_hint(const unsigned char* fil
                    : "";
 }
 
-// keldo_pack_with_options, with KELDO_PACK_SAME_SIZE when `same_size` is not 0, telling the worker's
-// onProgress the percentage parsed, and in *at_fault which file a refusal is about: the original (0),
-// the decoded file (1) or neither (-1).
+// keldo_pack_with_fault, with KELDO_PACK_SAME_SIZE when `same_size` is not 0, telling the worker's
+// onProgress the percentage parsed.
 EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_pack(const unsigned char* original, size_t original_size,
                                                  const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
                                                  size_t packed_capacity, size_t* packed_size, int same_size,
-                                                 int* at_fault)
+                                                 keldo_file* at_fault)
 {
-    // keldo_pack checks the original whole before it looks at the decoded file, and only the header
-    // check of that whole check can call the original too small or too big: once the header passes,
-    // those two statuses are the decoded file's. The header check costs nothing, and the original is
-    // still expanded only once.
-    if (const keldo::Status header = keldo::check_file_header({original, original_size});
-        header != keldo::Status::ok) {
-        *packed_size = 0;
-        *at_fault = FIRST_FILE;
-        return static_cast<keldo_status>(header);
-    }
     unsigned told = 0;
-    const keldo_status status =
-        keldo_pack_with_options(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,
-                                same_size != 0 ? KELDO_PACK_SAME_SIZE : 0, tell_percent, &told);
-    switch (status) {
-    case KELDO_NOT_COMPRESSED_ELF:
-    case KELDO_COMPRESSED_TRUNCATED:
-    case KELDO_DECODED_TOO_BIG:
-    case KELDO_COMPRESSED_CORRUPT:
-        *at_fault = FIRST_FILE;
-        break;
-    case KELDO_FILE_TOO_SMALL:
-    case KELDO_FILE_TOO_BIG:
-    case KELDO_NOT_DECODED_ELF:
-    case KELDO_PACKED_TOO_BIG:
-    case KELDO_PACKED_LARGER_THAN_ORIGINAL:
-        *at_fault = SECOND_FILE;
-        break;
-    default:
-        *at_fault = NO_FILE;
-        break;
-    }
-    return status;
+    return keldo_pack_with_fault(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,
+                                 same_size != 0 ? KELDO_PACK_SAME_SIZE : 0, tell_percent, &told, at_fault);
 }
 
 // V8 first runs a WebAssembly function in quickly made baseline code, and only the calls made after

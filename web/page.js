@@ -8,6 +8,18 @@ const element = (id) => document.getElementById(id);
 // The workers' script is the text of a non-running script element, so the page stays one file.
 const workerSource = URL.createObjectURL(new Blob([element('worker-source').textContent], { type: 'text/javascript' }));
 
+// The page's own words, each once; the tools' messages come from the core, through
+// keldo_status_message, in the workers.
+const WORDS = {
+  working: 'Working…',
+  cancelled: 'Cancelled',
+  pageFailed: (cause) => `The page failed: ${cause}`,
+  workerStopped: 'its worker stopped',
+  download: (name, size) => `Download ${name} (${size} bytes)`,
+  ofOriginal: (share) => `${share} of the original`,
+  ofLimit: (share, limit) => `${share} of the game's limit of ${limit} bytes`,
+};
+
 // A job that ends sooner than this, in milliseconds, shows neither progress nor a Cancel button,
 // which would only flicker.
 const MOMENT = 300;
@@ -19,6 +31,8 @@ class Task {
   constructor(name, fieldIds) {
     this.section = element(name);
     this.fields = fieldIds.map(element);
+    // The file taken from each field, whose own value is emptied once it is taken (see chosen()).
+    this.files = this.fields.map(() => null);
     this.message = element(`${name}-message`);
     this.error = element(`${name}-error`);
     this.progress = element(`${name}-progress`);
@@ -28,7 +42,7 @@ class Task {
     this.worker = this.startWorker();
     this.cancelButton.addEventListener('click', () => {
       if (this.end()) {
-        this.message.textContent = 'Cancelled';
+        this.message.textContent = WORDS.cancelled;
         this.fields[0].focus();
       }
     });
@@ -41,7 +55,7 @@ class Task {
         return;
       }
       if (data.done) {
-        this.settle(data);
+        this.settle(data.failure === undefined ? data : { message: WORDS.pageFailed(data.failure), fault: null });
       } else {
         this.showProgress(data.progress);
       }
@@ -50,7 +64,7 @@ class Task {
       event.preventDefault();
       if (worker === this.worker) {
         this.replaceWorker();
-        this.settle({ message: `The page failed: ${event.message || 'its worker stopped'}`, fault: -1 });
+        this.settle({ message: WORDS.pageFailed(event.message || WORDS.workerStopped), fault: null });
       }
     };
     return worker;
@@ -67,7 +81,7 @@ class Task {
     this.end();
     this.clear();
     this.section.setAttribute('aria-busy', 'true');
-    this.message.textContent = 'Working…';
+    this.message.textContent = WORDS.working;
     return new Promise((resolve) => {
       const timer = setTimeout(() => {
         this.progress.hidden = false;
@@ -114,10 +128,10 @@ class Task {
   }
 
   // Shows the tools' `message` for a refusal: with the field of the file it is about (`fault`, an
-  // index in the task's fields, or -1 for none), which is marked as wrong and described by it, and by
+  // index in the task's fields, or null for none), which is marked as wrong and described by it, and by
   // the lines in `alsoDescribing`.
   refuse(message, fault, alsoDescribing = []) {
-    const field = this.fields[fault];
+    const field = fault === null ? undefined : this.fields[fault];
     const place = field ? element(`${field.id}-error`) : this.error;
     place.textContent = message;
     if (field) {
@@ -149,7 +163,7 @@ class Task {
     if (bytes !== null) {
       this.download.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       this.download.download = name;
-      this.download.textContent = `Download ${name} (${bytes.length} bytes)`;
+      this.download.textContent = WORDS.download(name, bytes.length);
     }
   }
 }
@@ -168,15 +182,24 @@ const sizes = element('pack-sizes');
 const sameSize = element('pack-same-size');
 
 // The files chosen in the task's fields, or null, after ending and clearing the last job, while one
-// of them is still to be chosen.
+// of them is still to be chosen. A field's new choice is taken into the task and the field emptied,
+// with the file's name shown beside it instead: the browser tells no change for a choice that equals
+// the field's value, so only an empty field starts a job again for the same file, once fixed on disk.
 function chosen(task) {
-  const files = task.fields.map((field) => field.files[0]);
-  if (files.some((file) => !file)) {
+  task.fields.forEach((field, index) => {
+    const [file] = field.files;
+    if (file) {
+      task.files[index] = file;
+      element(`${field.id}-name`).textContent = file.name;
+      field.value = '';
+    }
+  });
+  if (task.files.some((file) => !file)) {
     task.end();
     task.clear();
     return null;
   }
-  return files;
+  return [...task.files];
 }
 
 element('decode-input').addEventListener('change', async () => {
@@ -207,9 +230,9 @@ function showSizes(original, packed, limit) {
   element('size-original').style.width = percent(original, scale);
   element('size-new').style.width = percent(packed, scale);
   sizes.classList.toggle('too-big', packed > original);
-  element('size-ratio').textContent = `${percent(packed, original)} of the original`;
+  element('size-ratio').textContent = WORDS.ofOriginal(percent(packed, original));
   element('size-room').style.width = percent(packed, limit);
-  element('size-limit').textContent = `${percent(packed, limit)} of the game's limit of ${limit} bytes`;
+  element('size-limit').textContent = WORDS.ofLimit(percent(packed, limit), limit);
   sizes.hidden = false;
 }
 

@@ -29,10 +29,16 @@ async function readStarts(files, limits) {
   }));
 }
 
+// The index in a job's files of the file a keldo_file names, or null for KELDO_NO_FILE.
+function fileIndex(keldo, file) {
+  return file === keldo._keldo_web_no_file() ? null : file - keldo._keldo_web_first_file();
+}
+
 // Copies `inputs` onto the core's heap beside an output block of `capacity` bytes, a size_t for its
-// length and an int for the file at fault, calls `call(...input pointers, output, size, fault)`, and
-// frees it all again. Returns the status and the file at fault, the output's bytes when the status is
-// KELDO_OK, and what `after(...input pointers)` gives while the inputs are still on the heap.
+// length and a keldo_file for the file at fault, calls `call(...input pointers, output, size, fault)`,
+// and frees it all again. Returns the status and the index of the file at fault, the output's bytes
+// when the status is KELDO_OK, and what `after(...input pointers)` gives while the inputs are still on
+// the heap.
 function onHeap(keldo, inputs, capacity, call, after = () => ({})) {
   const blocks = [];
   const allocate = (size) => {
@@ -52,12 +58,12 @@ function onHeap(keldo, inputs, capacity, call, after = () => ({})) {
     const size = allocate(4);
     const fault = allocate(4);
     if (blocks.includes(0)) {
-      return { status: keldo._keldo_web_memory_error(), fault: -1 };
+      return { status: keldo._keldo_web_memory_error(), fault: null };
     }
     const status = call(...pointers, output, size, fault);
     // The heap may have grown during the call: its views are taken only now.
-    const result = { status, fault: keldo.HEAP32[fault >> 2], ...after(...pointers) };
-    if (status === 0) {
+    const result = { status, fault: fileIndex(keldo, keldo.HEAP32[fault >> 2]), ...after(...pointers) };
+    if (status === keldo._keldo_web_ok()) {
       result.bytes = keldo.HEAPU8.slice(output, output + keldo.HEAPU32[size >> 2]);
     }
     return result;
@@ -95,10 +101,11 @@ const jobs = {
 
 // A message { job: "decode" | "pack", files, options } gets progress messages { progress } during a
 // pack, then the answer { message, fault, bytes? }: "message" is keldo_status_message's text, "fault"
-// the index in `files` of the file it is about, or -1. A pack's options are { sameSize }, which keeps
+// the index in `files` of the file it is about, or null. A pack's options are { sameSize }, which keeps
 // the original's length as keldo-pack --same-size does. A refused restore adds its "hint" (an empty
 // text when there is none); a pack adds the original's size read, the largest size the game takes
-// (limit) and, when it succeeded, keldo-pack's report.
+// (limit) and, when it succeeded, keldo-pack's report. When the page itself fails, the answer is
+// { failure, fault: null }, with what went wrong, for the page to word.
 self.onmessage = async ({ data: { job, files, options } }) => {
   let answer;
   const keldo = await loading;
@@ -109,8 +116,8 @@ self.onmessage = async ({ data: { job, files, options } }) => {
   } catch (error) {
     // The tools' own words when a file cannot be read; anything else is the page's fault.
     answer = error instanceof Unreadable
-      ? { message: keldo.UTF8ToString(keldo._keldo_web_file_read_error()), fault: error.index }
-      : { message: `The page failed: ${error}`, fault: -1 };
+      ? { message: keldo.UTF8ToString(keldo._keldo_status_message(keldo._keldo_web_file_read_error())), fault: error.index }
+      : { failure: String(error), fault: null };
   }
   self.postMessage({ done: true, ...answer }, answer.bytes ? [answer.bytes.buffer] : []);
 };

@@ -47,7 +47,10 @@ typedef enum keldo_status {
     KELDO_INVALID_ARGUMENT = 11,    /* a null pointer where a buffer or result is needed, overlapping buffers,
                                      * or an unknown option */
     /* with KELDO_PACK_SAME_SIZE: the stream does not fit in the original's length */
-    KELDO_PACKED_LARGER_THAN_ORIGINAL = 12
+    KELDO_PACKED_LARGER_THAN_ORIGINAL = 12,
+    /* never returned by the library: for a caller that could not read a file whole, to say so in the
+     * tools' words */
+    KELDO_FILE_READ_ERROR = 13
 } keldo_status;
 
 /* The library's release as major * 10000 + minor * 100 + patch: compare it with KELDO_VERSION_NUMBER
@@ -96,6 +99,28 @@ KELDO_API keldo_status keldo_pack_with_options(const unsigned char *original, si
                                                const unsigned char *decoded, size_t decoded_size, unsigned char *packed,
                                                size_t packed_capacity, size_t *packed_size, unsigned options,
                                                void (*progress)(void *context, unsigned permille), void *context);
+
+/* Which of a call's files a status is about, by their order among its arguments. */
+typedef enum keldo_file {
+    KELDO_NO_FILE = 0,     /* KELDO_OK, or a fault of the call itself: memory, arguments, the self-check */
+    KELDO_FIRST_FILE = 1,  /* keldo_pack's `original` (and keldo_decode's `file`) */
+    KELDO_SECOND_FILE = 2  /* keldo_pack's `decoded`, also when the stream made of it does not fit */
+} keldo_file;
+
+/* keldo_pack_with_options, and in `*at_fault` (unless it is null) the file its status is about, which
+ * the status alone does not always tell: KELDO_FILE_TOO_SMALL and KELDO_FILE_TOO_BIG can be either's. */
+KELDO_API keldo_status keldo_pack_with_fault(const unsigned char *original, size_t original_size,
+                                             const unsigned char *decoded, size_t decoded_size, unsigned char *packed,
+                                             size_t packed_capacity, size_t *packed_size, unsigned options,
+                                             void (*progress)(void *context, unsigned permille), void *context,
+                                             keldo_file *at_fault);
+
+/* keldo-pack's report of a pack that succeeded, exactly as it prints it: one or two lines, each ending
+ * in a line break. Written to `text` as snprintf writes, cut to `capacity` - 1 bytes and ended by a NUL
+ * when `capacity` is not 0; returns the whole report's length, or 0 if the heap could not supply the
+ * little memory it takes. `text` may be null when `capacity` is 0. */
+KELDO_API size_t keldo_pack_report(char *text, size_t capacity, size_t decoded_size, size_t packed_size,
+                                   size_t original_size);
 
 /* The tools' message for `status`, without a line break ("Done" for KELDO_OK, "Invalid argument" for
  * KELDO_INVALID_ARGUMENT, which the tools never meet, "Unknown status" for a value this release does

@@ -21,6 +21,7 @@ class Status(enum.IntEnum):
     INTERNAL_ERROR = 10
     INVALID_ARGUMENT = 11
     PACKED_LARGER_THAN_ORIGINAL = 12
+    FILE_READ_ERROR = 13
 
 
 class Error(ValueError):

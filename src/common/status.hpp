@@ -7,9 +7,9 @@
 
 namespace keldo {
 
-// How a step of the tools ended. Each failure has one fixed message, the tools' own. The values are
-// those of keldo.h's keldo_status, where it has them, which are only ever appended to; the statuses
-// the library never gives follow them.
+// How a step of the tools ended. Each failure has one fixed message, the tools' own. The C interface
+// maps them to keldo.h's keldo_status by a table of its own; the statuses the library never gives
+// follow those it gives.
 enum class Status {
     ok = 0,
     file_too_small = 1,     // shorter than the format allows

@@ -2,7 +2,6 @@
 #include "pack_compressed_executable.hpp"
 
 #include "alloc_zeroed_or_exit.hpp"
-#include "decode_file.hpp"
 #include "exit_with_message.hpp"
 #include "format.hpp"
 #include "pack_file.hpp"
@@ -10,7 +9,6 @@
 #include "write_output_file.hpp"
 
 #include <cstdio>
-#include <optional>
 
 namespace keldo {
 
@@ -19,15 +17,14 @@ void pack_compressed_executable(const char* original_elf, const char* decoded_el
 {
     const LoadedFile original = read_input_file(original_elf);
     // The original is checked whole before the decoded file is opened, so its faults are named first.
-    if (const Status status = check_compressed_file(original.bytes); status != Status::ok) {
-        exit_with_status(status);
+    const CheckedOriginal checked = check_original(original.bytes);
+    if (checked.status() != Status::ok) {
+        exit_with_status(checked.status());
     }
     const LoadedFile decoded = read_whole_file(decoded_elf, static_cast<std::int64_t>(SIGNATURE_LITERALS),
                                                static_cast<std::int64_t>(OUTPUT_CAPACITY));
     const ByteBlock packed = alloc_zeroed_or_exit(INPUT_MAX_SIZE);
-    const std::optional<std::size_t> exact_size = same_size ? std::optional{original.bytes.size()} : std::nullopt;
-    const PackResult result = pack_behind(original.bytes.first(STREAM_OFFSET), decoded.bytes,
-                                          {packed.get(), INPUT_MAX_SIZE}, {}, exact_size);
+    const PackResult result = pack_file(checked, decoded.bytes, {packed.get(), INPUT_MAX_SIZE}, {}, same_size);
     if (result.status != Status::ok) {
         exit_with_status(result.status);
     }

@@ -33,39 +33,40 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
                        std::optional<std::size_t> exact_size) noexcept
 {
     if (leading_region.size() != STREAM_OFFSET) {
-        return {Status::invalid_argument, 0};
+        return {Status::invalid_argument, 0, PackInput::neither};
     }
     if (decoded.size() < SIGNATURE_LITERALS) {
-        return {Status::file_too_small, 0};
+        return {Status::file_too_small, 0, PackInput::decoded};
     }
     if (decoded.size() > OUTPUT_CAPACITY) {
-        return {Status::file_too_big, 0};
+        return {Status::file_too_big, 0, PackInput::decoded};
     }
     if (!std::equal(EXECUTABLE_MAGIC.begin(), EXECUTABLE_MAGIC.end(), decoded.begin())) {
-        return {Status::not_decoded_elf, 0};
+        return {Status::not_decoded_elf, 0, PackInput::decoded};
     }
+    // A result too long for `packed` is blamed on the decoded file, of which it is made.
     const std::size_t room = std::min(packed.size(), INPUT_MAX_SIZE);
     if (room < STREAM_OFFSET || exact_size.value_or(0) > room) {
-        return {Status::packed_too_big, 0};
+        return {Status::packed_too_big, 0, PackInput::decoded};
     }
     // A length to keep is the limit of the stream, and a stream past it is refused as such.
     const std::size_t limit = exact_size.value_or(room);
     const Status too_long = exact_size ? Status::packed_larger_than_original : Status::packed_too_big;
     if (limit < STREAM_OFFSET) {
-        return {too_long, 0};
+        return {too_long, 0, PackInput::decoded};
     }
     const ByteBlock work = alloc_zeroed(decoded.size());
     if (!work) {
-        return {Status::memory_error, 0};
+        return {Status::memory_error, 0, PackInput::neither};
     }
     try {
         // Refused as soon as no stream can fit, not after the whole of a large input is packed.
         const std::optional<std::vector<std::uint8_t>> stream = compress_stream_within(decoded, limit - STREAM_OFFSET, progress);
         if (!stream) {
-            return {too_long, 0};
+            return {too_long, 0, PackInput::decoded};
         }
         if (!expands_to(*stream, decoded, {work.get(), decoded.size()})) {
-            return {Status::self_check_failed, 0};
+            return {Status::self_check_failed, 0, PackInput::neither};
         }
         const std::size_t stream_end = STREAM_OFFSET + stream->size();
         const std::size_t size = exact_size.value_or(stream_end);
@@ -73,20 +74,25 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
         std::copy(stream->begin(), stream->end(), packed.subspan(STREAM_OFFSET).begin());
         const std::span<std::uint8_t> padding = packed.subspan(stream_end, size - stream_end);
         std::fill(padding.begin(), padding.end(), std::uint8_t{0});
-        return {Status::ok, size};
+        return {Status::ok, size, PackInput::neither};
     } catch (const std::bad_alloc&) {
-        return {Status::memory_error, 0};
+        return {Status::memory_error, 0, PackInput::neither};
     }
 }
 
-PackResult pack_file(std::span<const std::uint8_t> original, std::span<const std::uint8_t> decoded,
+CheckedOriginal check_original(std::span<const std::uint8_t> original) noexcept
+{
+    return {check_compressed_file(original), original};
+}
+
+PackResult pack_file(const CheckedOriginal& original, std::span<const std::uint8_t> decoded,
                      std::span<std::uint8_t> packed, ParseProgress progress, bool same_size) noexcept
 {
-    if (const Status status = check_compressed_file(original); status != Status::ok) {
-        return {status, 0};
+    if (original.status() != Status::ok) {
+        return {original.status(), 0, PackInput::original};
     }
-    const std::optional<std::size_t> exact_size = same_size ? std::optional{original.size()} : std::nullopt;
-    return pack_behind(original.first(STREAM_OFFSET), decoded, packed, progress, exact_size);
+    const std::optional<std::size_t> exact_size = same_size ? std::optional{original.bytes().size()} : std::nullopt;
+    return pack_behind(original.bytes().first(STREAM_OFFSET), decoded, packed, progress, exact_size);
 }
 
 } // namespace keldo

@@ -11,10 +11,36 @@
 
 namespace keldo {
 
+// Which of a pack's two files a status is about: "File too small" and "File too big" can be either's.
+enum class PackInput {
+    neither,  // ok, or a failure of the work itself (memory, self-check, arguments)
+    original, // the compressed executable whose leading region is kept
+    decoded,  // the decoded executable to pack, or the stream made of it being too long
+};
+
 struct PackResult {
     Status status;
     std::size_t size; // bytes of the new compressed executable at the start of `packed` (0 on failure)
+    PackInput fault;  // the file `status` is about
 };
+
+// An original that decodes cleanly, or the reason it does not: the one way to pack_file, so that no
+// caller can pack behind a file it has not checked, and a caller that reads its files one at a time
+// can name the original's fault before it opens the decoded file.
+class CheckedOriginal {
+public:
+    Status status() const noexcept { return status_; }
+    std::span<const std::uint8_t> bytes() const noexcept { return bytes_; }
+
+private:
+    friend CheckedOriginal check_original(std::span<const std::uint8_t> original) noexcept;
+    CheckedOriginal(Status status, std::span<const std::uint8_t> bytes) noexcept : status_{status}, bytes_{bytes} {}
+    Status status_;
+    std::span<const std::uint8_t> bytes_;
+};
+
+// Checks `original` whole, as decode_file does; the result refers to `original`, which must outlive it.
+CheckedOriginal check_original(std::span<const std::uint8_t> original) noexcept;
 
 // Builds a new compressed executable in `packed`: `leading_region` (the STREAM_OFFSET bytes that begin
 // a compressed executable), then the shortest stream that expands to `decoded` (8 to 16,777,216 bytes,
@@ -27,9 +53,9 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
                        std::span<std::uint8_t> packed, ParseProgress progress = {},
                        std::optional<std::size_t> exact_size = {}) noexcept;
 
-// pack_behind the leading region of `original`, a whole compressed executable that must decode cleanly;
-// `same_size` keeps the length of `original`.
-PackResult pack_file(std::span<const std::uint8_t> original, std::span<const std::uint8_t> decoded,
+// pack_behind the leading region of `original`, refused with the original at fault when its check
+// failed; `same_size` keeps the length of `original`.
+PackResult pack_file(const CheckedOriginal& original, std::span<const std::uint8_t> decoded,
                      std::span<std::uint8_t> packed, ParseProgress progress = {}, bool same_size = false) noexcept;
 
 } // namespace keldo

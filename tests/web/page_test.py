@@ -331,6 +331,20 @@ class RestoreTest(PageTest):
         self.assertEqual(self.message('decode'), 'File too small')
         self.assert_nothing_offered('decode-download')
 
+    def test_choosing_the_same_file_again_restores_it_once_fixed(self):
+        """The browser tells no change for a choice equal to the field's value: a file refused, fixed
+        on disk and chosen again must still start a job, whose answer replaces the refusal."""
+        compressed = (settings.examples / 'example.elf').read_bytes()
+        path = self.file('fixed.elf', compressed[:4095])
+        self.choose('decode-input', path)
+        self.assertEqual(self.message('decode'), 'File too small')
+        path.write_bytes(compressed)
+        self.choose('decode-input', path)
+        self.assertEqual(self.message('decode'), 'Done')
+        self.assert_unmarked(['decode-input'])
+        _, restored = self.download('decode-download')
+        self.assertEqual(restored, (settings.examples / 'example.decoded.elf').read_bytes())
+
 
 class PackTest(PageTest):
     def pack(self, original, decoded, same_size=False):
@@ -355,6 +369,18 @@ class PackTest(PageTest):
         self.assertEqual(tool_message(settings.keldo, self.downloads / name, restored), 'Done')
         self.assertEqual(restored.read_bytes(), decoded.read_bytes())
         return message, packed
+
+    def test_choosing_the_same_file_again_packs_it_once_fixed(self):
+        original = settings.examples / 'example.elf'
+        decoded = (settings.examples / 'example.decoded.elf').read_bytes()
+        path = self.file('fixed.decoded.elf', decoded[:7])
+        self.choose('pack-original', original)
+        self.choose('pack-decoded', path)
+        self.assertEqual(self.message('pack'), 'File too small')
+        path.write_bytes(decoded)
+        self.choose('pack-decoded', path)
+        self.packed(original, path)
+        self.assert_unmarked(['pack-original', 'pack-decoded'])
 
     def bar_widths(self):
         return [self.driver.find_element(By.ID, bar).size['width'] for bar in ('size-original', 'size-new')]
@@ -551,6 +577,27 @@ class PageFormTest(PageTest):
                     const bottom = Math.max(...shown.map((child) => child.getBoundingClientRect().bottom));
                     const style = getComputedStyle(card);
                     return card.getBoundingClientRect().bottom - parseFloat(style.paddingBottom)
+                        - parseFloat(style.borderBottomWidth) - bottom;
+                });
+            ''')
+            self.assertTrue(all(gap < 2 for gap in gaps), (packed, gaps))
+
+    def test_no_place_to_drop_a_file_on_stretches_beside_a_taller_card(self):
+        """Before and after a pack, the Pack card being the taller, each drop area is as tall as its
+        own content, and so is each card."""
+        for packed in (False, True):
+            if packed:
+                self.choose('pack-original', settings.examples / 'example.elf')
+                self.choose('pack-decoded', settings.examples / 'example.decoded.elf')
+                self.message('pack')
+            restore, pack = (self.driver.find_element(By.ID, card).size['height'] for card in ('decode', 'pack'))
+            self.assertLess(restore, pack, packed)
+            gaps = self.driver.execute_script('''
+                return [...document.querySelectorAll('.drop, main section')].map((box) => {
+                    const shown = [...box.children].filter((child) => child.getClientRects().length > 0);
+                    const bottom = Math.max(...shown.map((child) => child.getBoundingClientRect().bottom));
+                    const style = getComputedStyle(box);
+                    return box.getBoundingClientRect().bottom - parseFloat(style.paddingBottom)
                         - parseFloat(style.borderBottomWidth) - bottom;
                 });
             ''')
