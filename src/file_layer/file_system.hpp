@@ -11,10 +11,6 @@
 #include <span>
 #include <string>
 
-#if !defined(_WIN32)
-#include "descriptor.hpp"
-#endif
-
 namespace keldo::file_system {
 
 struct CloseFile {
@@ -24,7 +20,10 @@ struct CloseFile {
 // An open stream that is closed when it goes out of scope; `close_checked` closes it and reports the outcome.
 using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
-bool close_checked(FileHandle file);
+inline bool close_checked(FileHandle file)
+{
+    return std::fclose(file.release()) == 0;
+}
 
 // Opens `path` with an fopen mode that includes "b".
 FileHandle open_binary(const std::string& path, const char* mode);
@@ -35,6 +34,9 @@ FileHandle open_device(const std::string& path);
 
 // The length the platform reports for the open file, or -1 if it cannot say.
 std::int64_t open_file_length(std::FILE* file);
+
+// Where a platform reaches an output file through its folder: defined by the platform's own files.
+struct FolderEntry;
 
 // What the name to write stands for, symbolic links resolved (so that a link survives and the file
 // it names is replaced, or created where a link names a missing file).
@@ -48,12 +50,8 @@ struct OutputTarget {
     Kind kind;
     // `other`: the name as given. On Windows, `missing` and `regular`: the full path of the file.
     std::string path;
-#if !defined(_WIN32)
-    // `missing` and `regular`: the folder that holds the file, or will, and the file's name in it. All
-    // work is done relative to the folder, so that no path longer than the one given is ever needed.
-    Descriptor folder{};
-    std::string name{};
-#endif
+    // Where a platform reaches the file through its folder (POSIX: `missing` and `regular`), else null.
+    std::shared_ptr<const FolderEntry> entry{};
 };
 
 OutputTarget output_target(const std::string& new_name);

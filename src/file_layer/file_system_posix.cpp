@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "file_system.hpp"
+#include "folder_entry_posix.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -48,6 +49,11 @@ std::string link_text(int folder, const std::string& name)
     return text;
 }
 
+std::shared_ptr<const FolderEntry> entry_of(Descriptor folder, std::string name)
+{
+    return std::make_shared<const FolderEntry>(FolderEntry{std::move(folder), std::move(name)});
+}
+
 bool names_a_file(const std::string& name)
 {
     return !name.empty() && name != "." && name != "..";
@@ -66,11 +72,6 @@ bool is_a_standard_stream(const struct stat& file)
 }
 
 } // namespace
-
-bool close_checked(FileHandle file)
-{
-    return std::fclose(file.release()) == 0;
-}
 
 FileHandle open_binary(const std::string& path, const char* mode)
 {
@@ -129,13 +130,13 @@ OutputTarget output_target(const std::string& new_name)
         struct stat status {};
         if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && !exists) {
-                return {Kind::missing, new_name, std::move(folder), std::move(name)};
+                return {Kind::missing, new_name, entry_of(std::move(folder), std::move(name))};
             }
             break;
         }
         if (!S_ISLNK(status.st_mode)) {
             if (exists && status.st_dev == named.st_dev && status.st_ino == named.st_ino) {
-                return {Kind::regular, new_name, std::move(folder), std::move(name)};
+                return {Kind::regular, new_name, entry_of(std::move(folder), std::move(name))};
             }
             break;
         }

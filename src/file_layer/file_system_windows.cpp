@@ -70,11 +70,6 @@ bool is_a_standard_stream(const BY_HANDLE_FILE_INFORMATION& file)
 
 } // namespace
 
-bool close_checked(FileHandle file)
-{
-    return std::fclose(file.release()) == 0;
-}
-
 FileHandle open_binary(const std::string& path, const char* mode)
 {
     const std::wstring name = name_to_open(path);

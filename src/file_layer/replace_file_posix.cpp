@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "access_rights_posix.hpp"
 #include "file_system.hpp"
+#include "folder_entry_posix.hpp"
 #include "signal_cleanup.hpp"
+#include "temporary_name.hpp"
 
 #include <algorithm>
 #include <array>
@@ -72,27 +74,14 @@ std::size_t name_max_of(int folder)
     return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
-// ".NAME.keldo-" and six letters, hidden and recognisable, with NAME cut short where the whole would
-// not fit the folder's limit on a name (at a character's first byte, so that UTF-8 stays whole).
-std::string temporary_name(const std::string& name, std::size_t name_max, unsigned attempt)
+// A new temporary's name for each attempt: what makes two attempts, or two processes, differ.
+std::string temporary_name_for(const std::string& name, std::size_t name_max, unsigned attempt)
 {
-    constexpr std::string_view marker = ".keldo-";
-    constexpr std::size_t letters = 6;
-    std::size_t keep = std::min(name.size(), name_max - 1 - marker.size() - letters);
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0U) == 0x80U) {
-        --keep;
-    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    auto seed = static_cast<unsigned long long>(now.tv_nsec) ^ static_cast<unsigned long long>(now.tv_sec) << 30U ^
-                static_cast<unsigned long long>(getpid()) << 12U ^ attempt * 0x9E3779B97F4A7C15ULL;
-    std::string temporary(1, '.');
-    temporary.append(name, 0, keep).append(marker);
-    constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (std::size_t i = 0; i < letters; ++i, seed /= alphabet.size()) {
-        temporary += alphabet[seed % alphabet.size()];
-    }
-    return temporary;
+    const auto seed = static_cast<unsigned long long>(now.tv_nsec) ^ static_cast<unsigned long long>(now.tv_sec) << 30U ^
+                      static_cast<unsigned long long>(getpid()) << 12U ^ attempt * 0x9E3779B97F4A7C15ULL;
+    return temporary_name<char>(name, name_max, seed);
 }
 
 constexpr unsigned NAME_ATTEMPTS = 100;
@@ -143,14 +132,14 @@ bool take_over_old_rights(int descriptor, const OutputTarget& target)
 {
     struct stat named {};
     if (target.kind != OutputTarget::Kind::regular ||
-        fstatat(target.folder.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
+        fstatat(target.entry->folder.get(), target.entry->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
         return true;
     }
     // Read-only where we may; else for writing, which a file we may replace allows; never a link put in its place.
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    Descriptor old{openat(target.folder.get(), target.name.c_str(), O_RDONLY | flags)};
+    Descriptor old{openat(target.entry->folder.get(), target.entry->name.c_str(), O_RDONLY | flags)};
     if (!old) {
-        old = Descriptor{openat(target.folder.get(), target.name.c_str(), O_WRONLY | flags)};
+        old = Descriptor{openat(target.entry->folder.get(), target.entry->name.c_str(), O_WRONLY | flags)};
     }
     return old && take_over_access_rights(old.get(), descriptor);
 }
@@ -193,14 +182,14 @@ WriteOutcome move_over(NamedTemporary& temporary, const OutputTarget& target)
     {
         // The name goes and the watch on it ends together: a signal in between would remove nothing of ours.
         const HeldSignals held;
-        if (renameat(target.folder.get(), temporary.name().c_str(), target.folder.get(), target.name.c_str()) != 0) {
+        if (renameat(target.entry->folder.get(), temporary.name().c_str(), target.entry->folder.get(), target.entry->name.c_str()) != 0) {
             const int error = errno;
             temporary.remove();
             return outcome_of_moving(error);
         }
         temporary.forget();
     }
-    flush_folder(target.folder.get());
+    flush_folder(target.entry->folder.get());
     return WriteOutcome::done;
 }
 
@@ -226,7 +215,7 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
                                                 std::span<const std::uint8_t> bytes)
 {
 #if defined(O_TMPFILE)
-    Descriptor file{openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(target))};
+    Descriptor file{openat(target.entry->folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(target))};
     if (!file) {
         return std::nullopt;
     }
@@ -235,15 +224,15 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
     }
     const std::string descriptor_path = "/proc/self/fd/" + std::to_string(file.get());
     const auto link_as = [&](const std::string& name) {
-        return linkat(AT_FDCWD, descriptor_path.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        return linkat(AT_FDCWD, descriptor_path.c_str(), target.entry->folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     };
     if (target.kind == OutputTarget::Kind::missing) {
-        if (link_as(target.name)) {
+        if (link_as(target.entry->name)) {
             if (!file.close()) {
-                unlinkat(target.folder.get(), target.name.c_str(), 0);
+                unlinkat(target.entry->folder.get(), target.entry->name.c_str(), 0);
                 return WriteOutcome::close_failed;
             }
-            flush_folder(target.folder.get());
+            flush_folder(target.entry->folder.get());
             return WriteOutcome::done;
         }
         if (keeps_names) {
@@ -251,9 +240,9 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
         }
         // Taken since it was looked at, or no file can be linked this way: on through a temporary name.
     }
-    NamedTemporary temporary{target.folder.get()};
+    NamedTemporary temporary{target.entry->folder.get()};
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-        const int error = temporary.make_and_watch(temporary_name(target.name, name_max, attempt), link_as);
+        const int error = temporary.make_and_watch(temporary_name_for(target.entry->name, name_max, attempt), link_as);
         if (error == 0) {
             if (!file.close()) {
                 temporary.remove();
@@ -274,12 +263,12 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
 
 WriteOutcome replace_via_named(const OutputTarget& target, std::size_t name_max, std::span<const std::uint8_t> bytes)
 {
-    NamedTemporary temporary{target.folder.get()};
+    NamedTemporary temporary{target.entry->folder.get()};
     Descriptor file;
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS && error == EEXIST; ++attempt) {
-        error = temporary.make_and_watch(temporary_name(target.name, name_max, attempt), [&](const std::string& name) {
-            file = Descriptor{openat(target.folder.get(), name.c_str(),
+        error = temporary.make_and_watch(temporary_name_for(target.entry->name, name_max, attempt), [&](const std::string& name) {
+            file = Descriptor{openat(target.entry->folder.get(), name.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation_mode(target))};
             return static_cast<bool>(file);
         });
@@ -351,14 +340,14 @@ bool reserve(int descriptor, const struct stat& old, std::size_t size)
 
 WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes)
 {
-    const std::size_t name_max = name_max_of(target.folder.get());
+    const std::size_t name_max = name_max_of(target.entry->folder.get());
     // Said before anything is written: no file of that name can ever be made.
-    if (target.name.size() > name_max) {
+    if (target.entry->name.size() > name_max) {
         return WriteOutcome::cannot_create;
     }
     // An existing file in a folder that keeps every name is written in place; a new one appears only
     // complete, or not at all.
-    const bool keeps_names = folder_keeps_names(target.folder.get());
+    const bool keeps_names = folder_keeps_names(target.entry->folder.get());
     if (keeps_names && target.kind == OutputTarget::Kind::regular) {
         return WriteOutcome::refused;
     }
@@ -371,7 +360,7 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
 WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std::uint8_t> bytes)
 {
     // The name is the file itself, links resolved: a link put in its place since is not followed.
-    Descriptor file{openat(target.folder.get(), target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
+    Descriptor file{openat(target.entry->folder.get(), target.entry->name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
     if (!file) {
         return WriteOutcome::cannot_create;
     }

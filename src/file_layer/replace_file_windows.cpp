@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "file_system.hpp"
+#include "temporary_name.hpp"
 #include "windows_text.hpp"
 
 #include <algorithm>
@@ -84,25 +85,12 @@ Place place_of(const std::wstring& path)
     return {path.substr(0, separator + 1), path.substr(separator + 1)};
 }
 
-// ".NAME.keldo-" and six letters, with NAME cut short where the whole would pass the 255 UTF-16
-// units a name may have (never between the two halves of a surrogate pair).
+// The temporary beside the file for each attempt; a name has at most 255 UTF-16 units.
 std::wstring temporary_path(const Place& place, unsigned attempt)
 {
-    constexpr std::wstring_view marker = L".keldo-";
-    constexpr std::size_t letters = 6;
-    constexpr std::size_t name_max = 255;
-    std::size_t keep = std::min(place.name.size(), name_max - 1 - marker.size() - letters);
-    if (keep > 0 && keep < place.name.size() && IS_LOW_SURROGATE(place.name[keep])) {
-        --keep;
-    }
-    unsigned long long seed = GetTickCount64() ^ static_cast<unsigned long long>(GetCurrentProcessId()) << 20U ^
-                              attempt * 0x9E3779B97F4A7C15ULL;
-    std::wstring path = place.folder + L"." + place.name.substr(0, keep) + std::wstring{marker};
-    constexpr std::wstring_view alphabet = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    for (std::size_t i = 0; i < letters; ++i, seed /= alphabet.size()) {
-        path += alphabet[seed % alphabet.size()];
-    }
-    return path;
+    const unsigned long long seed = GetTickCount64() ^ static_cast<unsigned long long>(GetCurrentProcessId()) << 20U ^
+                                    attempt * 0x9E3779B97F4A7C15ULL;
+    return place.folder + temporary_name<wchar_t>(place.name, 255, seed);
 }
 
 bool write_all(HANDLE file, std::span<const std::uint8_t> bytes)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "utf8_arguments.hpp"
 
-#ifdef _WIN32
 #include "windows_text.hpp"
 
 #include <memory>
@@ -9,11 +8,10 @@
 #include <windows.h>
 
 #include <shellapi.h>
-#endif
 
 namespace keldo {
 
-#ifdef _WIN32
+// The wide command line, not argv, whose bytes are in the console's code page and lose what it lacks.
 std::vector<std::string> utf8_arguments(int, char**)
 {
     int count = 0;
@@ -24,11 +22,5 @@ std::vector<std::string> utf8_arguments(int, char**)
     }
     return arguments;
 }
-#else
-std::vector<std::string> utf8_arguments(int argc, char** argv)
-{
-    return {argv, argv + argc};
-}
-#endif
 
 } // namespace keldo

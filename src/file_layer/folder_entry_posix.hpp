@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Where an output file is on POSIX: the folder that holds it, or will, open, and the file's name in
+// it. All work is done relative to the folder, so that no path longer than the one given is ever needed.
+
+#include "descriptor.hpp"
+
+#include <string>
+
+namespace keldo::file_system {
+
+struct FolderEntry {
+    Descriptor folder;
+    std::string name;
+};
+
+} // namespace keldo::file_system
