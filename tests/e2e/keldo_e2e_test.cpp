@@ -303,8 +303,9 @@ TEST_P(KeldoMemory, AtTheEdgeOfStartingEveryRunWorksOrSaysMemoryError)
     write_file(folder / "decoded.elf", decoded);
     const bool packs = GetParam() == MemoryTool::keldo_pack;
     const std::vector<std::string>& tool = packs ? testing::tools.keldo_pack : testing::tools.keldo;
-    const std::string tool_banner =
-        packs ? "\nKELDO-PACK - version " + std::string{VERSION} + "\nELF compressor for 'Quorvane - PSX'\n\n" : banner;
+    const std::string pack_banner =
+        "\nKELDO-PACK - version " + std::string{VERSION} + "\nELF compressor for 'Quorvane - PSX'\n\n";
+    const std::string& tool_banner = packs ? pack_banner : banner;
     const std::vector<std::string> arguments =
         packs ? std::vector<std::string>{folder / "game.elf", folder / "decoded.elf", folder / "out.elf"}
               : std::vector<std::string>{folder / "game.elf", folder / "out.elf"};
