@@ -883,7 +883,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, KeldoReplaceSignalled, ::testing::Values(SIGIN
 // /proc/self/fd, so that no file without a name can be linked), where every signal that ends a
 // process and can be caught must remove it, and for a link to a missing file on both routes. The
 // signal comes at each system call from the one that first puts a new name in the folder that the
-// file goes to, up to keldo's "Done".
+// file goes to, up to keldo's "Done". A write is one call whatever its length: a short output has
+// every moment of a long one.
 struct StoppedWrite {
     std::string name;
     bool without_descriptor_folder;
@@ -906,7 +907,7 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     }
     testing::TemporaryFolder folder;
     testing::TemporaryFolder traces;
-    write_file(folder / "game.elf", largest_output_file());
+    write_file(folder / "game.elf", compressed);
     fs::create_directory(folder.path / "real");
     if (c.dangling_link) {
         fs::create_symlink("real/target.elf", folder.path / "link.elf");
