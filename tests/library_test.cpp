@@ -202,11 +202,13 @@ TEST(Library, RefusesAnOutputThatOverlapsAnInput)
     EXPECT_EQ(decode(Bytes(after, after + size)).bytes, game);
 }
 
-TEST(Library, TellsItsVersionAsTheHeaderDoes)
+// The number read back as keldo.h says it is made gives the release's name: a part that outgrew its
+// two digits would make two releases one number.
+TEST(Library, ItsVersionNumberReadsBackAsTheReleaseName)
 {
-    EXPECT_EQ(keldo_version_number(), unsigned{KELDO_VERSION_NUMBER});
-    EXPECT_EQ(std::to_string(KELDO_VERSION_MAJOR) + "." + std::to_string(KELDO_VERSION_MINOR) + "." +
-                  std::to_string(KELDO_VERSION_PATCH),
+    const unsigned number = keldo_version_number();
+    EXPECT_EQ(std::to_string(number / 10000) + "." + std::to_string(number / 100 % 100) + "." +
+                  std::to_string(number % 100),
               KELDO_VERSION_STRING);
 }
 

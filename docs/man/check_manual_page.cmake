@@ -2,8 +2,8 @@
 # Checks one manual page (cmake -DPAGE=... -P check_manual_page.cmake):
 #   - MAN (man-db) formats it without a warning, at its default width and at 80 columns;
 #   - it names VERSION, and PROGRAM's own banner and usage text stand in it as the program prints them;
-#   - every message the program can print stands in it: the message of each status that the
-#     STATUS_SOURCES (globs in SOURCE) name.
+#   - every message the program can print stands in it: the message of each status in SOURCE's
+#     table but those in UNPRINTED.
 # Formatted in UTF-8, as a terminal shows it, so that a character that would not print as the
 # program's ASCII one shows as a difference.
 if(NOT MAN)
@@ -52,21 +52,26 @@ foreach(line IN LISTS usage_lines)
   endif()
 endforeach()
 
-# STATUS_SOURCES are globs: the commands, the file layer and the parts of the core the program runs.
-file(READ ${SOURCE}/src/common/messages.cpp status_code)
-foreach(pattern IN LISTS STATUS_SOURCES)
-  file(GLOB sources ${SOURCE}/${pattern})
-  foreach(source IN LISTS sources)
-    file(READ ${source} code)
-    string(REGEX MATCHALL "Status::[a-z_]+" statuses "${code}")
-    list(REMOVE_DUPLICATES statuses)
-    # A command never passes the core a wrong argument: that status is the library's callers' alone.
-    list(REMOVE_ITEM statuses Status::ok Status::invalid_argument)
-    foreach(status IN LISTS statuses)
-      if(NOT status_code MATCHES "case ${status}:[ \n]*return \"([^\"]*)\"")
-        message(FATAL_ERROR "src/common/messages.cpp gives ${status} no message")
-      endif()
-      expect_in_page("${CMAKE_MATCH_1}" "the message of ${status}")
-    endforeach()
-  endforeach()
+# The statuses are the enumeration of src/common/status.hpp, their messages the table of
+# src/common/messages.cpp; every one stands in the page but those in UNPRINTED, which PROGRAM never
+# prints (each of which must still be a status, so that a renamed one is not passed over).
+file(READ ${SOURCE}/src/common/status.hpp status_header)
+if(NOT status_header MATCHES "enum class Status {([^}]*)}")
+  message(FATAL_ERROR "src/common/status.hpp has no enum class Status")
+endif()
+string(REGEX MATCHALL "[a-z_]+ = [0-9]+" statuses "${CMAKE_MATCH_1}")
+list(TRANSFORM statuses REPLACE " = [0-9]+" "")
+foreach(status IN LISTS UNPRINTED)
+  list(FIND statuses ${status} at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "UNPRINTED names ${status}, which src/common/status.hpp does not have")
+  endif()
+endforeach()
+list(REMOVE_ITEM statuses ${UNPRINTED})
+file(READ ${SOURCE}/src/common/messages.cpp message_table)
+foreach(status IN LISTS statuses)
+  if(NOT message_table MATCHES "case Status::${status}:[ \n]*return \"([^\"]*)\"")
+    message(FATAL_ERROR "src/common/messages.cpp gives Status::${status} no message")
+  endif()
+  expect_in_page("${CMAKE_MATCH_1}" "the message of Status::${status}")
 endforeach()

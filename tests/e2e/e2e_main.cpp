@@ -54,6 +54,10 @@ int main(int argc, char** argv)
             tools.through_runner = true;
         }
     }
+    // ctest lists the cases (gtest_discover_tests) before it knows which tools they are to run.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     if (words.size() - at != 2) {
         std::fputs("usage: keldo_e2e_test [gtest flags] [--crlf] [--runner PROGRAM] keldo keldo-pack\n", stderr);
         return 2;

@@ -279,8 +279,17 @@ TEST(KeldoFiles, AStandardOutputThatCannotBeWrittenIsAFailure)
 
 // Through the limits on its address space at which a tool just starts, every run of either tool
 // either works or says "Memory error" after its banner and nothing else; below them the system
-// cannot load it at all (exit status 127, its loader's words on standard error).
-TEST(KeldoMemory, AtTheEdgeOfStartingEveryRunWorksOrSaysMemoryError)
+// cannot load it at all (exit status 127, its loader's words on standard error). The edge is found by
+// bisection to the page, which takes for granted that a tool that loads under a limit loads under any
+// larger one; both sides of it are run again, so that an edge that moves fails the test.
+// Which tool a memory case runs, by name: the tools' paths are known only once main() has run.
+enum class MemoryTool { keldo, keldo_pack };
+
+void PrintTo(MemoryTool tool, std::ostream* os) { *os << (tool == MemoryTool::keldo ? "keldo" : "keldo-pack"); }
+
+class KeldoMemory : public ::testing::TestWithParam<MemoryTool> {};
+
+TEST_P(KeldoMemory, AtTheEdgeOfStartingEveryRunWorksOrSaysMemoryError)
 {
 #ifdef KELDO_UNDER_ADDRESS_SANITIZER
     GTEST_SKIP() << "needs the tool's own address space: not under AddressSanitizer";
@@ -292,39 +301,51 @@ TEST(KeldoMemory, AtTheEdgeOfStartingEveryRunWorksOrSaysMemoryError)
     const Bytes decoded = testing::executable_like(20000, 4);
     write_file(folder / "game.elf", compressed_file(compress_stream(decoded)));
     write_file(folder / "decoded.elf", decoded);
+    const bool packs = GetParam() == MemoryTool::keldo_pack;
+    const std::vector<std::string>& tool = packs ? testing::tools.keldo_pack : testing::tools.keldo;
     const std::string pack_banner =
         "\nKELDO-PACK - version " + std::string{VERSION} + "\nELF compressor for 'Quorvane - PSX'\n\n";
-    struct Tool {
-        std::vector<std::string> command;
-        std::string banner;
-        std::vector<std::string> arguments;
-    };
-    for (const Tool& tool :
-         {Tool{testing::tools.keldo, banner, {folder / "game.elf", folder / "out.elf"}},
-          Tool{testing::tools.keldo_pack, pack_banner, {folder / "game.elf", folder / "decoded.elf", folder / "out.elf"}}}) {
-        constexpr unsigned long step = 8 << 10;
-        constexpr unsigned long span_after_start = 768 << 10;
-        std::optional<unsigned long> started;
-        for (unsigned long limit = 1 << 20; limit <= (64UL << 20) && (!started || limit < *started + span_after_start);
-             limit += step) {
-            write_file(folder / "out.elf", old_output);
-            const auto outcome = testing::run_tool(tool.command, tool.arguments, {.memory_limit = limit});
-            const std::string at = tool.command.back() + " at " + std::to_string(limit >> 10) + " KiB";
-            constexpr int could_not_load = 127;
-            if (!started && outcome.exit_status == could_not_load && outcome.standard_output.empty()) {
-                continue;
-            }
-            started = started.value_or(limit);
-            EXPECT_EQ(outcome.standard_error, "") << at;
-            if (outcome.exit_status != 0) {
-                EXPECT_EQ(outcome.standard_output, tool.banner + "Memory error\n") << at;
-                EXPECT_EQ(outcome.exit_status, 1) << at;
-                EXPECT_EQ(read_file(folder / "out.elf"), old_output) << at;
-            }
+    const std::string& tool_banner = packs ? pack_banner : banner;
+    const std::vector<std::string> arguments =
+        packs ? std::vector<std::string>{folder / "game.elf", folder / "decoded.elf", folder / "out.elf"}
+              : std::vector<std::string>{folder / "game.elf", folder / "out.elf"};
+    // Whether the tool loaded under `limit`; where it did, what it did is checked.
+    const auto loads_under = [&](unsigned long limit) {
+        write_file(folder / "out.elf", old_output);
+        const auto outcome = testing::run_tool(tool, arguments, {.memory_limit = limit});
+        const std::string at = std::to_string(limit >> 10) + " KiB";
+        constexpr int could_not_load = 127;
+        if (outcome.exit_status == could_not_load && outcome.standard_output.empty()) {
+            return false;
         }
-        EXPECT_TRUE(started) << tool.command.back() << " never started";
+        EXPECT_EQ(outcome.standard_error, "") << at;
+        if (outcome.exit_status != 0) {
+            EXPECT_EQ(outcome.standard_output, tool_banner + "Memory error\n") << at;
+            EXPECT_EQ(outcome.exit_status, 1) << at;
+            EXPECT_EQ(read_file(folder / "out.elf"), old_output) << at;
+        }
+        return true;
+    };
+    constexpr unsigned long page = 4 << 10;
+    unsigned long refused = 1 << 20;
+    unsigned long loaded = 64UL << 20;
+    ASSERT_FALSE(loads_under(refused)) << "loads in 1 MiB: the edge is lower";
+    ASSERT_TRUE(loads_under(loaded)) << "never started";
+    while (loaded - refused > page) {
+        const unsigned long middle = refused + (loaded - refused) / 2 / page * page;
+        (loads_under(middle) ? loaded : refused) = middle;
+    }
+    EXPECT_FALSE(loads_under(loaded - page)) << "at " << ((loaded - page) >> 10) << " KiB";
+    // Past the edge, where one allocation after another is the first to fail.
+    constexpr unsigned long step = 8 << 10;
+    constexpr unsigned long span_after_start = 768 << 10;
+    for (unsigned long limit = loaded; limit < loaded + span_after_start; limit += step) {
+        EXPECT_TRUE(loads_under(limit)) << "at " << (limit >> 10) << " KiB";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tools, KeldoMemory, ::testing::Values(MemoryTool::keldo, MemoryTool::keldo_pack),
+                         [](const auto& info) { return info.param == MemoryTool::keldo ? "keldo" : "keldo_pack"; });
 
 } // namespace
 } // namespace keldo

@@ -16,14 +16,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -748,71 +751,148 @@ Bytes largest_output_file()
     return testing::compressed_file(writer.bytes());
 }
 
-TEST(KeldoReplace, ASignalAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse)
+// One system call of a run: its name, and which of the run's calls of that name it is, from 1 (as
+// strace's when= counts them), with strace's line for it.
+struct SystemCall {
+    std::string name;
+    int occurrence;
+    std::string line;
+};
+
+// The system calls that `command` makes, in order, as strace writes them into `trace`; none when
+// strace is missing. `options` are those of the runs to come, so that each takes the same route.
+std::optional<std::vector<SystemCall>> system_calls_of(const std::vector<std::string>& command,
+                                                       const testing::RunOptions& options, const std::string& trace)
 {
+    std::vector<std::string> traced{"strace", "-D", "-f", "-o", trace};
+    traced.insert(traced.end(), command.begin(), command.end());
+    if (run_program(traced, options).exit_status == 127) {
+        return std::nullopt;
+    }
+    // The tracer, the program's grandchild, writes the end of the trace after the program is gone:
+    // the last line of a whole trace tells how the program ended.
+    std::vector<std::string> lines;
+    while (lines.empty() || lines.back().find("+++ ") == std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+        lines.clear();
+        std::ifstream in{trace};
+        for (std::string line; std::getline(in, line) && !in.eof();) {
+            lines.push_back(line);
+        }
+    }
+    std::vector<SystemCall> calls;
+    std::map<std::string, int> seen;
+    for (const std::string& line : lines) {
+        // "PID  name(arguments) = result"; a call of another thread may be cut in two, its second
+        // half "<... name resumed>", and signals and exits stand on lines of their own.
+        const std::size_t name_at = line.find_first_not_of(' ', line.find(' '));
+        const std::size_t name_end = line.find('(', name_at);
+        if (name_at == std::string::npos || name_end == std::string::npos ||
+            !std::isalpha(static_cast<unsigned char>(line[name_at]))) {
+            continue;
+        }
+        const std::string name = line.substr(name_at, name_end - name_at);
+        calls.push_back(SystemCall{name, ++seen[name], line});
+    }
+    return calls;
+}
+
+// Runs `command` with `signal_number` sent to it on entering `call`: strace does it, as its tracer's
+// grandchild (-D), so that the program keeps the process that `options` made for it.
+testing::RunOutcome run_signalled_at(const SystemCall& call, int signal_number, const std::vector<std::string>& command,
+                                     const testing::RunOptions& options)
+{
+    std::vector<std::string> traced{"strace", "-D", "-f", "-o", "/dev/null", "-e",
+                                    "inject=" + call.name + ":signal=" + std::to_string(signal_number) +
+                                        ":when=" + std::to_string(call.occurrence)};
+    traced.insert(traced.end(), command.begin(), command.end());
+    return run_program(traced, options);
+}
+
+// The first of `calls` from `from` on named `name` whose line holds `text`, else calls.size().
+std::size_t first_call(const std::vector<SystemCall>& calls, const std::string& name, const std::string& text,
+                       std::size_t from = 0)
+{
+    for (std::size_t at = from; at < calls.size(); ++at) {
+        if (calls[at].name == name && calls[at].line.find(text) != std::string::npos) {
+            return at;
+        }
+    }
+    return calls.size();
+}
+
+std::string signal_name(int signal_number)
+{
+    const char* abbreviation = sigabbrev_np(signal_number);
+    return abbreviation != nullptr ? abbreviation : std::to_string(signal_number);
+}
+
+// Each signal at each system call of keldo's from the opening of its input to its "Done", so that
+// no moment is left to chance: a signal can only be taken between two calls, and keldo changes
+// nothing outside itself but in them.
+class KeldoReplaceSignalled : public ::testing::TestWithParam<int> {};
+
+TEST_P(KeldoReplaceSignalled, AtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse)
+{
+    const int signal_number = GetParam();
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX signals";
     }
     testing::TemporaryFolder folder;
+    testing::TemporaryFolder traces;
     write_file(folder / "game.elf", largest_output_file());
     write_file(folder / "out.elf", old_output);
-    // The shortest of a few runs, so that on a busy machine the signals still fall while keldo runs.
-    auto run_time = std::chrono::microseconds::max();
-    for (int run = 0; run < 3; ++run) {
-        const auto timed = std::chrono::steady_clock::now();
-        ASSERT_EQ(testing::run_tool(testing::tools.keldo, {folder / "game.elf", folder / "out.elf"}).exit_status, 0);
-        run_time = std::min(run_time, std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now() - timed));
+    const std::vector<std::string> command{testing::tools.keldo.back(), folder / "game.elf", folder / "out.elf"};
+    const auto traced = system_calls_of(command, {}, traces / "trace");
+    if (!traced) {
+        GTEST_SKIP() << "strace is missing";
     }
+    const std::vector<SystemCall>& calls = *traced;
     const Bytes new_output = read_file(folder / "out.elf");
     ASSERT_GT(new_output.size(), OUTPUT_CAPACITY - 257);
+    const std::size_t first = first_call(calls, "openat", "game.elf");
+    const std::size_t done = first_call(calls, "write", "\"Done\\n\"", first);
+    // A kill cannot be caught: from naming the finished file to moving it into place, it leaves the name.
+    const std::size_t named = first_call(calls, "linkat", " = 0", first);
+    const std::size_t moved = first_call(calls, "renameat", "out.elf", named);
+    ASSERT_LT(done, calls.size()) << "keldo said no \"Done\"";
+    ASSERT_LT(moved, done) << "keldo named and moved no temporary";
 
-    std::mt19937 random{2026};
-    constexpr int runs = 15;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGKILL}) {
-        int leftovers = 0;
-        int stopped = 0;
-        for (int run = 0; run < runs; ++run) {
-            write_file(folder / "out.elf", old_output);
-            const std::chrono::microseconds after{random() % static_cast<unsigned>(run_time.count() + 1)};
-            const auto started = std::chrono::steady_clock::now();
-            const auto outcome = testing::run_tool(testing::tools.keldo, {folder / "game.elf", folder / "out.elf"},
-                                                   {.signal = testing::RunOptions::Signal{signal_number, after}});
-            stopped += outcome.signal == signal_number ? 1 : 0;
-            // A run that the signal missed is a new measure of keldo's time: the first ones may all
-            // have fallen on a machine busier than now.
-            if (outcome.signal != signal_number) {
-                run_time = std::min(run_time, std::chrono::duration_cast<std::chrono::microseconds>(
-                                                  std::chrono::steady_clock::now() - started));
-            }
-            const Bytes left = read_file(folder / "out.elf");
-            EXPECT_TRUE(left == old_output || left == new_output) << "signal " << signal_number << " after " << after.count();
-            leftovers += names_in(folder.path) == std::vector<std::string>{"game.elf", "out.elf"} ? 0 : 1;
-            for (const auto& entry : fs::directory_iterator{folder.path}) {
-                if (entry.path().filename().string().starts_with(".")) {
-                    fs::remove(entry.path());
-                }
+    for (std::size_t at = first; at <= done; ++at) {
+        write_file(folder / "out.elf", old_output);
+        const auto outcome = run_signalled_at(calls[at], signal_number, command, {});
+        const std::string context = "at " + calls[at].line;
+        EXPECT_EQ(outcome.signal, signal_number) << context;
+        const Bytes left = read_file(folder / "out.elf");
+        EXPECT_TRUE(left == old_output || left == new_output) << context;
+        const bool may_leave_a_name = signal_number == SIGKILL && at > named && at <= moved;
+        const std::vector<std::string> only_the_files{"game.elf", "out.elf"};
+        EXPECT_TRUE(names_in(folder.path) == only_the_files || may_leave_a_name) << context;
+        for (const auto& entry : fs::directory_iterator{folder.path}) {
+            if (entry.path().filename().string().starts_with(".")) {
+                fs::remove(entry.path());
             }
         }
-        EXPECT_GT(stopped, 0) << "signal " << signal_number << " never arrived while keldo ran";
-        // A kill cannot be caught: the one instant between naming the finished file and moving it
-        // into place is all it can hit.
-        EXPECT_LE(leftovers, signal_number == SIGKILL ? 1 : 0) << "signal " << signal_number;
     }
 }
 
-// A signal that falls while the new file is written: on the route of the named temporary (forced by
-// an empty /proc/self/fd, so that no file without a name can be linked), where every signal that ends
-// a process and can be caught must remove it, and for a link to a missing file on both routes. The
-// signal is sent soon after the first new name shows in the folder that the file goes to.
+INSTANTIATE_TEST_SUITE_P(Signals, KeldoReplaceSignalled, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGKILL),
+                         [](const auto& info) { return signal_name(info.param); });
+
+// A signal while the new file is written: on the route of the named temporary (forced by an empty
+// /proc/self/fd, so that no file without a name can be linked), where every signal that ends a
+// process and can be caught must remove it, and for a link to a missing file on both routes. The
+// signal comes at each system call from the one that first puts a new name in the folder that the
+// file goes to, up to keldo's "Done". A write is one call whatever its length: a short output has
+// every moment of a long one.
 struct StoppedWrite {
     std::string name;
     bool without_descriptor_folder;
     bool dangling_link; // new_name is link.elf, a link to real/target.elf, which is missing
-    std::vector<int> signals;
+    int signal;
 };
 
-void PrintTo(const StoppedWrite& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StoppedWrite& c, std::ostream* os) { *os << c.name << ' ' << signal_name(c.signal); }
 
 class KeldoReplaceStopped : public ::testing::TestWithParam<StoppedWrite> {};
 
@@ -826,59 +906,63 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
         GTEST_SKIP() << "needs root to run keldo with an empty /proc/self/fd";
     }
     testing::TemporaryFolder folder;
-    write_file(folder / "game.elf", largest_output_file());
+    testing::TemporaryFolder traces;
+    write_file(folder / "game.elf", compressed);
     fs::create_directory(folder.path / "real");
     if (c.dangling_link) {
         fs::create_symlink("real/target.elf", folder.path / "link.elf");
     }
     const std::string target = folder / (c.dangling_link ? "link.elf" : "out.elf");
     const fs::path written = c.dangling_link ? folder.path / "real/target.elf" : folder.path / "out.elf";
-    testing::RunOptions options{.without_descriptor_folder = c.without_descriptor_folder};
-    const auto first = testing::run_tool(testing::tools.keldo, {folder / "game.elf", target}, options);
-    if (c.without_descriptor_folder && first.exit_status == 126) {
+    const auto reset = [&] {
+        if (c.dangling_link) {
+            fs::remove(written);
+        } else {
+            write_file(written, old_output);
+        }
+    };
+    const testing::RunOptions options{.without_descriptor_folder = c.without_descriptor_folder};
+    const std::vector<std::string> command{testing::tools.keldo.back(), folder / "game.elf", target};
+    reset();
+    const auto first_run = testing::run_tool(testing::tools.keldo, {folder / "game.elf", target}, options);
+    if (c.without_descriptor_folder && first_run.exit_status == 126) {
         GTEST_SKIP() << "cannot mount an empty file system over /proc/self/fd in a mount namespace";
     }
-    ASSERT_EQ(first.exit_status, 0);
+    ASSERT_EQ(first_run.exit_status, 0);
+    reset();
+    const auto traced = system_calls_of(command, options, traces / "trace");
+    if (!traced) {
+        GTEST_SKIP() << "strace is missing";
+    }
+    const std::vector<SystemCall>& calls = *traced;
     const Bytes new_output = read_file(written);
+    // The named temporary is made with O_CREAT, the unnamed one linked in.
+    const std::size_t first = std::min(first_call(calls, "openat", "O_CREAT"), first_call(calls, "linkat", " = 0"));
+    const std::size_t done = first_call(calls, "write", "\"Done\\n\"", first);
+    ASSERT_LT(done, calls.size()) << "keldo put no new name in a folder, or said no \"Done\"";
 
-    std::mt19937 random{2027};
-    constexpr int runs = 3;
-    for (const int signal_number : c.signals) {
-        int stopped = 0;
-        for (int run = 0; run < runs; ++run) {
-            if (c.dangling_link) {
-                fs::remove(written);
-            } else {
-                write_file(written, old_output);
-            }
-            const auto listings_before = listings(folder.path);
-            options.signal = testing::RunOptions::Signal{signal_number, std::chrono::microseconds{random() % 1000},
-                                                         written.parent_path().string()};
-            const auto outcome = testing::run_tool(testing::tools.keldo, {folder / "game.elf", target}, options);
-            stopped += outcome.signal == signal_number ? 1 : 0;
-            const std::string context = "signal " + std::to_string(signal_number) + ", run " + std::to_string(run);
+    for (std::size_t at = first; at <= done; ++at) {
+        reset();
+        const auto listings_before = listings(folder.path);
+        const auto outcome = run_signalled_at(calls[at], c.signal, command, options);
+        const std::string context = "at " + calls[at].line;
+        EXPECT_EQ(outcome.signal, c.signal) << context;
 
-            auto listings_done = listings_before;
-            if (c.dangling_link) {
-                EXPECT_TRUE(fs::is_symlink(target)) << context;
-                EXPECT_TRUE(!fs::exists(written) || read_file(written) == new_output) << context;
-                listings_done[fs::relative(written.parent_path(), folder.path).string()] = {"target.elf"};
-            } else {
-                const Bytes left = read_file(written);
-                EXPECT_TRUE(left == old_output || left == new_output) << context;
-            }
-            const auto listings_after = listings(folder.path);
-            EXPECT_TRUE(listings_after == listings_before || listings_after == listings_done) << context;
-            for (const auto& entry : fs::recursive_directory_iterator{folder.path}) {
-                if (entry.path().filename().string().starts_with(".")) {
-                    fs::remove(entry.path());
-                }
-            }
+        auto listings_done = listings_before;
+        if (c.dangling_link) {
+            EXPECT_TRUE(fs::is_symlink(target)) << context;
+            EXPECT_TRUE(!fs::exists(written) || read_file(written) == new_output) << context;
+            listings_done[fs::relative(written.parent_path(), folder.path).string()] = {"target.elf"};
+        } else {
+            const Bytes left = read_file(written);
+            EXPECT_TRUE(left == old_output || left == new_output) << context;
         }
-        // The named temporary is written for milliseconds after it shows; a file that shows only when
-        // complete may be done before the signal comes.
-        if (c.without_descriptor_folder) {
-            EXPECT_GT(stopped, 0) << "signal " << signal_number << " never arrived while keldo wrote";
+        const auto listings_after = listings(folder.path);
+        EXPECT_TRUE(listings_after == listings_before || listings_after == listings_done) << context;
+        for (const auto& entry : fs::recursive_directory_iterator{folder.path}) {
+            if (entry.path().filename().string().starts_with(".")) {
+                fs::remove(entry.path());
+            }
         }
     }
 }
@@ -889,12 +973,32 @@ const std::vector<int> ending_signals{SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGA
 #endif
                                       SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeldoReplaceStopped,
-    ::testing::Values(StoppedWrite{"named_temporary", true, false, ending_signals},
-                      StoppedWrite{"named_temporary_link_to_a_missing_file", true, true, {SIGINT, SIGPIPE, SIGUSR1}},
-                      StoppedWrite{"link_to_a_missing_file", false, true, {SIGINT, SIGTERM, SIGHUP}}),
-    [](const auto& info) { return info.param.name; });
+// A case for each of `signals`, so that each is a test of its own.
+std::vector<StoppedWrite> stopped_writes(const StoppedWrite& route, const std::vector<int>& signals)
+{
+    std::vector<StoppedWrite> cases;
+    for (const int signal_number : signals) {
+        cases.push_back(route);
+        cases.back().signal = signal_number;
+    }
+    return cases;
+}
+
+std::vector<StoppedWrite> all_stopped_writes()
+{
+    std::vector<StoppedWrite> cases = stopped_writes({"named_temporary", true, false, 0}, ending_signals);
+    for (const StoppedWrite& c :
+         stopped_writes({"named_temporary_link_to_a_missing_file", true, true, 0}, {SIGINT, SIGPIPE, SIGUSR1})) {
+        cases.push_back(c);
+    }
+    for (const StoppedWrite& c : stopped_writes({"link_to_a_missing_file", false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeldoReplaceStopped, ::testing::ValuesIn(all_stopped_writes()),
+                         [](const auto& info) { return info.param.name + "_" + signal_name(info.param.signal); });
 
 } // namespace
 } // namespace keldo

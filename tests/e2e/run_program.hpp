@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,15 +37,6 @@ struct RunOptions {
     // Run with an empty /proc/self/fd (a file system mounted over it in a mount namespace of the
     // program's own; needs root), as on a system without /proc: no open file can be named through it.
     bool without_descriptor_folder = false;
-    // Send `number` to the program `after` it starts (if it is still running then), or, where
-    // `after_a_new_name_in` is set, `after` the first name appears in that folder that was not there
-    // when the program started (and not at all if none does while it runs).
-    struct Signal {
-        int number;
-        std::chrono::microseconds after;
-        std::string after_a_new_name_in{};
-    };
-    std::optional<Signal> signal{};
 };
 
 // True when the tests run as root, whom file permissions do not stop.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "run_program.hpp"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +8,6 @@
 #include <string>
 #include <iterator>
 
-#include <thread>
-
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
@@ -37,33 +33,6 @@ bool set_limit(int resource, unsigned long bytes)
 {
     const rlimit limit{bytes, bytes};
     return setrlimit(resource, &limit) == 0;
-}
-
-std::vector<std::string> listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* folder_stream = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(folder_stream)) {
-            names.emplace_back(entry->d_name);
-        }
-        closedir(folder_stream);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Waits until a name is in `folder` that is not in `before`, or the child has ended (then false, and
-// the child is left for waitpid).
-bool wait_for_a_new_name(const std::string& folder, const std::vector<std::string>& before, pid_t child)
-{
-    while (listing(folder) == before) {
-        siginfo_t state{};
-        if (waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT) != 0 || state.si_pid != 0) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds{20});
-    }
-    return true;
 }
 
 // Child side: a mount namespace of its own, in which the program's /proc/self/fd (the program keeps
@@ -99,8 +68,6 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     }
     arguments.push_back(nullptr);
 
-    const std::vector<std::string> names_before =
-        options.signal ? listing(options.signal->after_a_new_name_in) : std::vector<std::string>{};
     const pid_t child = fork();
     if (child == 0) {
         const int nothing = open("/dev/null", O_RDONLY);
@@ -139,12 +106,6 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     }
     close(out);
     close(err);
-    if (child > 0 && options.signal &&
-        (options.signal->after_a_new_name_in.empty() ||
-         wait_for_a_new_name(options.signal->after_a_new_name_in, names_before, child))) {
-        std::this_thread::sleep_for(options.signal->after);
-        kill(child, options.signal->number);
-    }
     int status = 0;
     const bool waited = child > 0 && waitpid(child, &status, 0) == child;
     RunOutcome outcome{take_file(out_pattern), take_file(err_pattern), -1};
