@@ -74,8 +74,8 @@ const bool registered = [] {
     for (const std::size_t mebibytes : {std::size_t{2}, std::size_t{16}}) {
         for (const Kind& kind : kinds) {
             for (const Coder& coder : coders) {
-                const std::string name = std::string{"compress/"} + kind.name + "/" + coder.name + "/" +
-                                         std::to_string(mebibytes) + "MiB";
+                const std::string name =
+                    std::string{"compress/"} + kind.name + "/" + coder.name + "/" + std::to_string(mebibytes) + "MiB";
                 benchmark::RegisterBenchmark(name.c_str(), compress, coder.compress, kind.make, mebibytes << 20)
                     ->Unit(benchmark::kMillisecond);
             }

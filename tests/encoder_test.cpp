@@ -35,7 +35,8 @@ Bytes random_bytes(std::size_t size, unsigned alphabet, unsigned seed)
 
 Bytes text(std::size_t size)
 {
-    const std::string words[] = {"the ", "quick ", "brown ", "fox ", "jumps ", "over ", "lazy ", "dog\n", "ELF ", "PSX "};
+    const std::string words[] = {"the ",  "quick ", "brown ", "fox ", "jumps ",
+                                 "over ", "lazy ",  "dog\n",  "ELF ", "PSX "};
     std::mt19937 random{3};
     Bytes data;
     while (data.size() < size) {
@@ -103,8 +104,8 @@ std::size_t exhaustive_minimum(const Bytes& data)
         bits[at] = 9 + bits[at + 1];
         for (std::size_t distance = 1; at >= SIGNATURE_LITERALS && distance <= std::min<std::size_t>(at, 4096);
              ++distance) {
-            for (std::size_t length = 1; at + length <= size && length <= 257 &&
-                                         data[at + length - 1] == data[at + length - 1 - distance];
+            for (std::size_t length = 1;
+                 at + length <= size && length <= 257 && data[at + length - 1] == data[at + length - 1 - distance];
                  ++length) {
                 if (distance <= 64 && length >= 2 && length <= 5) {
                     bits[at] = std::min(bits[at], 10 + bits[at + length]);
@@ -167,7 +168,8 @@ TEST(EncoderMinimumOnRandomInputs, EqualsTheExhaustiveSearch)
     for (unsigned seed = 0; seed < 60; ++seed) {
         const unsigned alphabet = 2 + seed % 4;
         const Bytes data = with_header(random_bytes(20 + seed * 7, alphabet, seed));
-        EXPECT_EQ(compress_stream(data).size(), exhaustive_minimum(data)) << "alphabet " << alphabet << ", seed " << seed;
+        EXPECT_EQ(compress_stream(data).size(), exhaustive_minimum(data))
+            << "alphabet " << alphabet << ", seed " << seed;
     }
 }
 
@@ -289,15 +291,16 @@ TEST_P(LongestMatches, AreTheLongestThereAreInBlocksOfAnySize)
             std::size_t wrong = 0;
             for (std::size_t at = 0; at < data.size(); ++at) {
                 const PositionMatches& got = found[at];
-                const bool right = got.long_length == expected[at].long_length &&
-                                   got.short_length == expected[at].short_length &&
-                                   (got.long_length == 0 || copies(data, at, got.long_length, got.long_distance, 4096)) &&
-                                   (got.short_length == 0 || copies(data, at, got.short_length, got.short_distance, 64));
+                const bool right =
+                    got.long_length == expected[at].long_length && got.short_length == expected[at].short_length &&
+                    (got.long_length == 0 || copies(data, at, got.long_length, got.long_distance, 4096)) &&
+                    (got.short_length == 0 || copies(data, at, got.short_length, got.short_distance, 64));
                 if (!right && wrong++ < 5) {
                     ADD_FAILURE() << "position " << at << " in blocks of " << block << (chained ? ", chained" : "")
                                   << ": long " << got.long_length << " from " << got.long_distance << " (longest "
                                   << expected[at].long_length << "), short " << unsigned{got.short_length} << " from "
-                                  << unsigned{got.short_distance} << " (longest " << unsigned{expected[at].short_length} << ")";
+                                  << unsigned{got.short_distance} << " (longest " << unsigned{expected[at].short_length}
+                                  << ")";
                 }
             }
             EXPECT_EQ(wrong, 0U) << "in blocks of " << block << (chained ? ", chained" : "");
@@ -309,7 +312,10 @@ INSTANTIATE_TEST_SUITE_P(
     AwkwardInputs, LongestMatches,
     ::testing::Values(
         MatchCase{"run", [] { return Bytes(10000, 0); }},
-        MatchCase{"period_2", [] { return repeated(10000, {1, 2}); }},
+        MatchCase{"period_2",
+                  [] {
+                      return repeated(10000, {1, 2});
+                  }},
         MatchCase{"period_64_at_the_short_reach", [] { return repeated(5000, random_bytes(64, 256, 5)); }},
         MatchCase{"period_65_beyond_it", [] { return repeated(5000, random_bytes(65, 256, 6)); }},
         MatchCase{"period_4096_at_the_long_reach", [] { return repeated(13000, random_bytes(4096, 256, 7)); }},
@@ -322,12 +328,13 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"two_letters", [] { return random_bytes(12000, 2, 13); }},
         MatchCase{"four_letters", [] { return random_bytes(12000, 4, 14); }},
         MatchCase{"random_bytes", [] { return random_bytes(12000, 256, 15); }},
-        MatchCase{"copy_of_257_then_258", [] {
-            Bytes data = random_bytes(6000, 256, 16);
-            std::copy_n(data.begin() + 100, 257, data.begin() + 1000);
-            std::copy_n(data.begin() + 2000, 258, data.begin() + 3000);
-            return data;
-        }},
+        MatchCase{"copy_of_257_then_258",
+                  [] {
+                      Bytes data = random_bytes(6000, 256, 16);
+                      std::copy_n(data.begin() + 100, 257, data.begin() + 1000);
+                      std::copy_n(data.begin() + 2000, 258, data.begin() + 3000);
+                      return data;
+                  }},
         MatchCase{"text", [] { return text(12000); }},
         MatchCase{"machine_code", [] { return testing::machine_code_like(12000, 2); }}),
     [](const auto& info) { return info.param.name; });
@@ -335,9 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A limit on the stream's size is met exactly: the smallest stream at the limit, none a byte under it.
 TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)
 {
-    const Bytes inputs[] = {with_header(Bytes(8)), with_header(random_bytes(70000, 256, 1)),
-                            with_header(text(50000)), with_header(zero_runs(60000, 199, 2)),
-                            with_header(Bytes(100000, 0))};
+    const Bytes inputs[] = {with_header(Bytes(8)), with_header(random_bytes(70000, 256, 1)), with_header(text(50000)),
+                            with_header(zero_runs(60000, 199, 2)), with_header(Bytes(100000, 0))};
     for (const Bytes& data : inputs) {
         const Bytes stream = compress_stream(data);
         EXPECT_EQ(compress_stream_within(data, stream.size()), stream) << data.size() << " bytes";

@@ -58,16 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, ExpandsWellFormedStreams,
     ::testing::Values(
         // Eight literals, flag byte 02, short match 4 at distance 8, long 5 at 12, long 22 at 1, end.
-        DecodeCase{"every_item_form",
-                   hex("FF 50 53 2D 58 20 45 58 45 02 B8 3F F4 0F FF 14 00 00 00"),
+        DecodeCase{"every_item_form", hex("FF 50 53 2D 58 20 45 58 45 02 B8 3F F4 0F FF 14 00 00 00"),
                    hex("50 53 2D 58 20 45 58 45 50 53 2D 58 50 53 2D 58 20 22x20")},
         // The eighth bit of 7F opens a match; flag byte 03 comes before the match's data byte F9.
-        DecodeCase{"match_flag_bits_split_over_two_flag_bytes",
-                   hex("7F 41 42 43 44 45 46 47 03 F9 5A 00 00 00"),
+        DecodeCase{"match_flag_bits_split_over_two_flag_bytes", hex("7F 41 42 43 44 45 46 47 03 F9 5A 00 00 00"),
                    hex("41 42 43 44 45 46 47 41 42 43 44 45 5A")},
         // Long three-byte count 1, long two-byte count 15, then an end marker with distance bits ABC.
-        DecodeCase{"end_marker_distance_bits_ignored",
-                   hex("0F 77 78 79 7A 0F FE 01 FF FC 00 0A BC 00"),
+        DecodeCase{"end_marker_distance_bits_ignored", hex("0F 77 78 79 7A 0F FE 01 FF FC 00 0A BC 00"),
                    hex("77 78 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A 79 7A")},
         DecodeCase{"shortest_stream", hex("FF 50 53 2D 01 02 03 04 05 FC 00 00 00"), hex("50 53 2D 01 02 03 04 05")},
         DecodeCase{"end_marker_at_once", hex("00 00 00 00"), {}}),
@@ -127,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"long_257_from_1", 4096, [](StreamWriter& w) { w.long_match(257, 1); }, hex("0F FF FF"),
                   hex("257x4F")},
         LimitCase{"long_3_from_4096_three_byte_form", 4096,
-                  [](StreamWriter& w) { w.long_match(3, 4096, LongForm::three_byte); },
-                  hex("00 00 01"), hex("00 01 02")}),
+                  [](StreamWriter& w) { w.long_match(3, 4096, LongForm::three_byte); }, hex("00 00 01"),
+                  hex("00 01 02")}),
     [](const auto& info) { return info.param.name; });
 
 // Every kind of damage, at the first byte where it can show.
@@ -272,9 +269,9 @@ TEST_P(AtTheEndOfALargeBlock, AnswersAsThePlainLoopAndWritesOnlyWhereAllowed)
         const auto produced_end = block.begin() + static_cast<long>(result.produced);
         ASSERT_TRUE(std::equal(block.begin(), produced_end, plain_block.begin())) << room;
         const std::size_t allowed_end = std::min(room, result.produced + EXPAND_OVERRUN);
-        ASSERT_TRUE(std::all_of(block.begin() + static_cast<long>(allowed_end), block.end(),
-                                [](std::uint8_t byte) { return byte == GUARD; }))
-            << room;
+        ASSERT_TRUE(std::all_of(block.begin() + static_cast<long>(allowed_end), block.end(), [](std::uint8_t byte) {
+            return byte == GUARD;
+        })) << room;
     }
 }
 
@@ -288,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         LongStreamCase{"shortest_matches", [](StreamWriter& w, std::size_t run) { w.short_match(2, 1 + run * 9); }},
         LongStreamCase{"three_byte_form",
                        [](StreamWriter& w, std::size_t run) { w.long_match(18, 4096 - run, LongForm::three_byte); }},
-        LongStreamCase{"literals_only", [](StreamWriter& w, std::size_t run) { w.literal(static_cast<std::uint8_t>(run)); }}),
+        LongStreamCase{"literals_only",
+                       [](StreamWriter& w, std::size_t run) { w.literal(static_cast<std::uint8_t>(run)); }}),
     [](const auto& info) { return info.param.name; });
 
 // The damage of RefusesDamagedStreams, but with the rest of a long stream after it and a block of the
@@ -311,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The match takes the first bit of a flag byte: it begins at that byte.
         DamageCase{"match_before_any_output", hex("02 FF"), OUTPUT_CAPACITY, ExpandError::corrupt, 0, 0},
-        DamageCase{"match_opening_the_second_flag_byte", hex("FF 50 53 2D 01 02 03 04 05 00 1F 00"),
-                   OUTPUT_CAPACITY, ExpandError::corrupt, 9, 8},
+        DamageCase{"match_opening_the_second_flag_byte", hex("FF 50 53 2D 01 02 03 04 05 00 1F 00"), OUTPUT_CAPACITY,
+                   ExpandError::corrupt, 9, 8},
         // After literals of the same flag byte: it begins after them.
         DamageCase{"short_match_one_past_the_start", hex("05 41 FE"), OUTPUT_CAPACITY, ExpandError::corrupt, 2, 1},
         DamageCase{"long_match_one_past_the_start", hex("01 41 1F FE"), OUTPUT_CAPACITY, ExpandError::corrupt, 2, 1},

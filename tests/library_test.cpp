@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"too_big", Bytes(0x100001, 0xFF), {}, KELDO_FILE_TOO_BIG, "File too big"},
         Refusal{"no_signature", Bytes(4099, 0xFF), {}, KELDO_NOT_COMPRESSED_ELF, "File is not a valid compressed ELF"},
         Refusal{"truncated", truncated_file, {}, KELDO_COMPRESSED_TRUNCATED, "Compressed data is truncated"},
-        Refusal{"corrupt", compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")), {}, KELDO_COMPRESSED_CORRUPT,
+        Refusal{"corrupt",
+                compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")),
+                {},
+                KELDO_COMPRESSED_CORRUPT,
                 "Compressed data is corrupt"},
         Refusal{"pack_truncated_original", truncated_file, game, KELDO_COMPRESSED_TRUNCATED,
                 "Compressed data is truncated"},
@@ -123,13 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
 // "File too small" and "File too big" can be either file's; the fault tells which.
 TEST(Library, PackTellsTheFileAtFault)
 {
-    const auto fault_of = [](const Bytes& original, const Bytes& decoded, std::size_t capacity = KELDO_PACKED_CAPACITY) {
+    const auto fault_of = [](const Bytes& original, const Bytes& decoded,
+                             std::size_t capacity = KELDO_PACKED_CAPACITY) {
         std::vector<unsigned char> packed(capacity);
         std::size_t size = 0;
         keldo_file at_fault = KELDO_NO_FILE;
-        const keldo_status status = keldo_pack_with_fault(original.data(), original.size(), decoded.data(),
-                                                          decoded.size(), packed.data(), packed.size(), &size, 0,
-                                                          nullptr, nullptr, &at_fault);
+        const keldo_status status =
+            keldo_pack_with_fault(original.data(), original.size(), decoded.data(), decoded.size(), packed.data(),
+                                  packed.size(), &size, 0, nullptr, nullptr, &at_fault);
         return std::pair{status, at_fault};
     };
     EXPECT_EQ(fault_of(Bytes(4095, 0xFF), game), std::pair(KELDO_FILE_TOO_SMALL, KELDO_FIRST_FILE));
@@ -155,8 +159,7 @@ TEST(Library, RefusesNullBuffersAndStrangeStatuses)
     EXPECT_EQ(keldo_pack(game_file.data(), game_file.size(), game.data(), game.size(), &byte, 1, nullptr),
               KELDO_INVALID_ARGUMENT);
     EXPECT_STREQ(keldo_status_message(KELDO_INVALID_ARGUMENT), "Invalid argument");
-    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_FILE_READ_ERROR + 1)),
-                 "Unknown status");
+    EXPECT_STREQ(keldo_status_message(static_cast<keldo_status>(KELDO_FILE_READ_ERROR + 1)), "Unknown status");
 }
 
 TEST(Library, WritesKeldoPacksReportAsSnprintfWould)
@@ -169,7 +172,8 @@ TEST(Library, WritesKeldoPacksReportAsSnprintfWould)
     std::array<char, 8> cut{};
     EXPECT_EQ(keldo_pack_report(cut.data(), cut.size(), 100, 5000, 4096), report.size());
     EXPECT_EQ(cut.data(), report.substr(0, 7));
-    EXPECT_EQ(keldo_pack_report(nullptr, 0, 1, 2, 3), std::string("Packed 1 bytes into 2 bytes (original 3 bytes)\n").size());
+    EXPECT_EQ(keldo_pack_report(nullptr, 0, 1, 2, 3),
+              std::string("Packed 1 bytes into 2 bytes (original 3 bytes)\n").size());
     EXPECT_STREQ(keldo_status_message(KELDO_FILE_READ_ERROR), "File read error");
 }
 
@@ -212,7 +216,10 @@ TEST(Library, ItsVersionNumberReadsBackAsTheReleaseName)
               KELDO_VERSION_STRING);
 }
 
-void note_permille(void* context, unsigned permille) { static_cast<std::vector<unsigned>*>(context)->push_back(permille); }
+void note_permille(void* context, unsigned permille)
+{
+    static_cast<std::vector<unsigned>*>(context)->push_back(permille);
+}
 
 TEST(Library, PackWithProgressTellsEachBlockParsedAndPacksTheSame)
 {
@@ -251,9 +258,9 @@ Decoded pack_same_size(const Bytes& original, const Bytes& data, std::size_t cap
 {
     Bytes packed(capacity, 0xEE);
     std::size_t size = 12345;
-    const keldo_status status = keldo_pack_with_options(original.data(), original.size(), data.data(), data.size(),
-                                                        packed.data(), capacity, &size, KELDO_PACK_SAME_SIZE, nullptr,
-                                                        nullptr);
+    const keldo_status status =
+        keldo_pack_with_options(original.data(), original.size(), data.data(), data.size(), packed.data(), capacity,
+                                &size, KELDO_PACK_SAME_SIZE, nullptr, nullptr);
     packed.resize(size);
     return {status, packed};
 }

@@ -41,42 +41,21 @@ constexpr std::size_t WARM_UP_SIZE = std::size_t{1} << 18;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE size_t keldo_web_decoded_capacity()
-{
-    return KELDO_DECODED_CAPACITY;
-}
+EMSCRIPTEN_KEEPALIVE size_t keldo_web_decoded_capacity() { return KELDO_DECODED_CAPACITY; }
 
-EMSCRIPTEN_KEEPALIVE size_t keldo_web_packed_capacity()
-{
-    return KELDO_PACKED_CAPACITY;
-}
+EMSCRIPTEN_KEEPALIVE size_t keldo_web_packed_capacity() { return KELDO_PACKED_CAPACITY; }
 
-EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_ok()
-{
-    return KELDO_OK;
-}
+EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_ok() { return KELDO_OK; }
 
-EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_memory_error()
-{
-    return KELDO_MEMORY_ERROR;
-}
+EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_memory_error() { return KELDO_MEMORY_ERROR; }
 
 // The values of keldo_file that the worker turns into an index in a job's files, or none.
-EMSCRIPTEN_KEEPALIVE keldo_file keldo_web_no_file()
-{
-    return KELDO_NO_FILE;
-}
+EMSCRIPTEN_KEEPALIVE keldo_file keldo_web_no_file() { return KELDO_NO_FILE; }
 
-EMSCRIPTEN_KEEPALIVE keldo_file keldo_web_first_file()
-{
-    return KELDO_FIRST_FILE;
-}
+EMSCRIPTEN_KEEPALIVE keldo_file keldo_web_first_file() { return KELDO_FIRST_FILE; }
 
 // The status of a file the browser could not hand over, "File read error".
-EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_file_read_error()
-{
-    return KELDO_FILE_READ_ERROR;
-}
+EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_file_read_error() { return KELDO_FILE_READ_ERROR; }
 
 // keldo-pack's report of a pack, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* keldo_web_pack_report(size_t decoded_size, size_t packed_size, size_t original_size)
@@ -103,8 +82,8 @@ EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_decode(const unsigned char* file, si
 // place of the compressed one, when the file looks like one; an empty text otherwise.
 EMSCRIPTEN_KEEPALIVE const char* keldo_web_restore_hint(const unsigned char* file, size_t file_size)
 {
-    const bool decoded = file_size >= DECODED_SIGNATURE.size() &&
-                         std::equal(DECODED_SIGNATURE.begin(), DECODED_SIGNATURE.end(), file);
+    const bool decoded =
+        file_size >= DECODED_SIGNATURE.size() && std::equal(DECODED_SIGNATURE.begin(), DECODED_SIGNATURE.end(), file);
     return decoded ? "It begins with \"PS-X EXE\", so it looks decoded already: choose it in Pack, as the decoded "
                      "executable."
                    : "";
@@ -113,9 +92,9 @@ EMSCRIPTEN_KEEPALIVE const char* keldo_web_restore_hint(const unsigned char* fil
 // keldo_pack_with_fault, with KELDO_PACK_SAME_SIZE when `same_size` is not 0, telling the worker's
 // onProgress the percentage parsed.
 EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_pack(const unsigned char* original, size_t original_size,
-                                                 const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
-                                                 size_t packed_capacity, size_t* packed_size, int same_size,
-                                                 keldo_file* at_fault)
+                                                 const unsigned char* decoded, size_t decoded_size,
+                                                 unsigned char* packed, size_t packed_capacity, size_t* packed_size,
+                                                 int same_size, keldo_file* at_fault)
 {
     unsigned told = 0;
     return keldo_pack_with_fault(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,
@@ -145,8 +124,8 @@ EMSCRIPTEN_KEEPALIVE void keldo_web_warm_up()
             data[at++] = static_cast<std::uint8_t>(choice >> 8);
             continue;
         }
-        const std::size_t distance = choice % 8 < 4 ? 1 + (choice >> 4) % keldo::SHORT_WINDOW
-                                                    : 1 + (choice >> 4) % keldo::LONG_WINDOW;
+        const std::size_t distance =
+            choice % 8 < 4 ? 1 + (choice >> 4) % keldo::SHORT_WINDOW : 1 + (choice >> 4) % keldo::LONG_WINDOW;
         const std::size_t length = std::min<std::size_t>(2 + (choice >> 20) % 40, data.size() - at);
         for (std::size_t k = 0; k < length; ++k, ++at) {
             data[at] = data[at - distance];
@@ -155,8 +134,8 @@ EMSCRIPTEN_KEEPALIVE void keldo_web_warm_up()
     // An original to pack behind: its leading region, then the stream of the signature alone.
     const std::array<std::uint8_t, keldo::STREAM_OFFSET> leading_region{};
     std::vector<std::uint8_t> original(keldo::STREAM_OFFSET + 64);
-    const keldo::PackResult made = keldo::pack_behind(
-        leading_region, std::span{data}.first(keldo::SIGNATURE_LITERALS), original);
+    const keldo::PackResult made =
+        keldo::pack_behind(leading_region, std::span{data}.first(keldo::SIGNATURE_LITERALS), original);
     std::vector<std::uint8_t> packed(KELDO_PACKED_CAPACITY);
     std::size_t packed_size = 0;
     const auto ignore = [](void*, unsigned) {};

@@ -16,10 +16,7 @@ namespace {
 
 // Called by every failed allocation of the C++ runtime, before it would throw: throwing itself can
 // need memory there is no more of.
-[[noreturn]] void report_memory_error()
-{
-    exit_with_status(Status::memory_error);
-}
+[[noreturn]] void report_memory_error() { exit_with_status(Status::memory_error); }
 
 void print_banner(const Command& command)
 {

@@ -24,8 +24,9 @@ extern const Command KELDO;
 extern const Command KELDO_PACK;
 
 // The process of one tool: the banner, the argument check (the usage text and exit status 1 unless
-// the arguments are the paths alone, or the option word exactly and then the paths), the work, "Done". Returns the exit status: 0, or 1 when standard output could not
-// take everything written to it. Every allocation failure, before or after the banner, is "Memory error".
+// the arguments are the paths alone, or the option word exactly and then the paths), the work, "Done". Returns the exit
+// status: 0, or 1 when standard output could not take everything written to it. Every allocation failure, before or
+// after the banner, is "Memory error".
 int run_command(const Command& command, int argc, char** argv);
 
 } // namespace keldo

@@ -20,14 +20,18 @@ void pack(std::span<const std::string> files, bool same_size)
 
 } // namespace
 
-const Command KELDO{"KELDO", "ELF decompressor for 'Quorvane - PSX'",
+const Command KELDO{"KELDO",
+                    "ELF decompressor for 'Quorvane - PSX'",
                     "Usage: KELDO elf_name new_name\n"
                     "\n"
                     "- 'elf_name' is the USA ELF filename\n"
                     "- 'new_name' is the new decoded ELF filename\n",
-                    2, "", decode};
+                    2,
+                    "",
+                    decode};
 
-const Command KELDO_PACK{"KELDO-PACK", "ELF compressor for 'Quorvane - PSX'",
+const Command KELDO_PACK{"KELDO-PACK",
+                         "ELF compressor for 'Quorvane - PSX'",
                          "Usage: KELDO-PACK [--same-size] original_elf decoded_elf new_name\n"
                          "\n"
                          "- 'original_elf' is the USA ELF filename, whose first 4096 bytes are kept\n"
@@ -35,6 +39,8 @@ const Command KELDO_PACK{"KELDO-PACK", "ELF compressor for 'Quorvane - PSX'",
                          "- 'new_name' is the new compressed ELF filename\n"
                          "- '--same-size' makes 'new_name' as long as 'original_elf', padded with zero\n"
                          "  bytes, and refuses a larger one\n",
-                         3, "--same-size", pack};
+                         3,
+                         "--same-size",
+                         pack};
 
 } // namespace keldo

@@ -1,7 +1,4 @@
 // SPDX-License-Identifier: MIT
 #include "command.hpp"
 
-int main(int argc, char** argv)
-{
-    return keldo::run_command(keldo::KELDO, argc, argv);
-}
+int main(int argc, char** argv) { return keldo::run_command(keldo::KELDO, argc, argv); }

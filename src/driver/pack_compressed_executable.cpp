@@ -12,8 +12,7 @@
 
 namespace keldo {
 
-void pack_compressed_executable(const char* original_elf, const char* decoded_elf, const char* new_name,
-                                bool same_size)
+void pack_compressed_executable(const char* original_elf, const char* decoded_elf, const char* new_name, bool same_size)
 {
     const LoadedFile original = read_input_file(original_elf);
     // The original is checked whole before the decoded file is opened, so its faults are named first.

@@ -5,9 +5,6 @@
 
 namespace keldo {
 
-bool standard_output_written()
-{
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-}
+bool standard_output_written() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 
 } // namespace keldo

@@ -17,8 +17,8 @@ std::vector<std::uint8_t> compress_stream(std::span<const std::uint8_t> data, Pa
     return std::move(*compress_stream_within(data, std::numeric_limits<std::size_t>::max(), progress));
 }
 
-std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const std::uint8_t> data, std::size_t max_size,
-                                                                ParseProgress progress)
+std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const std::uint8_t> data,
+                                                                std::size_t max_size, ParseProgress progress)
 {
     constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t max_bytes = max_size;

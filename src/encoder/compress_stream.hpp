@@ -18,7 +18,7 @@ std::vector<std::uint8_t> compress_stream(std::span<const std::uint8_t> data, Pa
 
 // The same stream if it is at most `max_size` bytes long; nothing otherwise, found out as soon as the
 // data read so far already needs more.
-std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const std::uint8_t> data, std::size_t max_size,
-                                                                ParseProgress progress = {});
+std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const std::uint8_t> data,
+                                                                std::size_t max_size, ParseProgress progress = {});
 
 } // namespace keldo

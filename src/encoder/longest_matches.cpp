@@ -24,7 +24,10 @@ constexpr std::uint64_t bit(std::size_t index) { return std::uint64_t{1} << inde
 constexpr std::uint64_t bits_below(std::size_t index) { return bit(index) - 1; }
 // For index 63 the shift leaves 0, and 0 - 1 sets every bit, so nothing lies above.
 constexpr std::uint64_t bits_above(std::size_t index) { return ~((bit(index) << 1) - 1); }
-constexpr std::size_t highest(std::uint64_t word) { return WORD_BITS - 1 - static_cast<std::size_t>(std::countl_zero(word)); }
+constexpr std::size_t highest(std::uint64_t word)
+{
+    return WORD_BITS - 1 - static_cast<std::size_t>(std::countl_zero(word));
+}
 constexpr std::size_t lowest(std::uint64_t word) { return static_cast<std::size_t>(std::countr_zero(word)); }
 
 // How many bytes, up to `limit`, agree from `from` and from `at`; a word at a time.
@@ -37,7 +40,8 @@ std::size_t common_length(const std::uint8_t* from, const std::uint8_t* at, std:
         std::memcpy(&earlier, from + length, WORD_BYTES);
         std::memcpy(&here, at + length, WORD_BYTES);
         if (const std::uint64_t differ = earlier ^ here; differ != 0) {
-            const int zeros = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+            const int zeros =
+                std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
             return length + static_cast<std::size_t>(zeros) / WORD_BYTES;
         }
     }
@@ -247,8 +251,8 @@ private:
 
     std::size_t hash(std::size_t at) const
     {
-        const std::uint32_t key = std::uint32_t{data_[at]} | std::uint32_t{data_[at + 1]} << 8 |
-                                  std::uint32_t{data_[at + 2]} << 16;
+        const std::uint32_t key =
+            std::uint32_t{data_[at]} | std::uint32_t{data_[at + 1]} << 8 | std::uint32_t{data_[at + 2]} << 16;
         return (key * 2654435761U) >> (32 - HASH_BITS);
     }
 
@@ -279,7 +283,8 @@ public:
         std::uint64_t overlapping_bits = 0;
         for (std::size_t distance = 1; distance <= std::min(at, overlapping); ++distance) {
             overlapping_bits |= bit((at - distance) % WORD_BITS);
-            if (const std::size_t length = common_length(&data_[at - distance], &data_[at], limit); length > best.length) {
+            if (const std::size_t length = common_length(&data_[at - distance], &data_[at], limit);
+                length > best.length) {
                 best = {length, distance};
                 // No match is longer than the limit, and one as long from further back would not
                 // replace this one; in runs, the first distance already gets here.
@@ -337,8 +342,9 @@ void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
         const std::size_t limit = std::min(LONG_MAX_LENGTH, data.size() - at);
         // One byte less of the previous position's match is sure; when one byte more makes the
         // longest match the format allows (as in runs and repeated blocks), no search is needed.
-        const bool goes_on = previous.length > limit || (previous.length == limit &&
-                                                         data[at + limit - 1] == data[at + limit - 1 - previous.distance]);
+        const bool goes_on =
+            previous.length > limit ||
+            (previous.length == limit && data[at + limit - 1] == data[at + limit - 1 - previous.distance]);
         Match match;
         if (goes_on) {
             match = {limit, previous.distance};

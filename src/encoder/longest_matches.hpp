@@ -10,9 +10,9 @@ namespace keldo {
 // The longest copy of earlier bytes that each match form can make at one position, with its
 // distance; a length of 0 where there is none.
 struct PositionMatches {
-    std::uint16_t long_length = 0;   // 3 to 257, from at most 4096 bytes back
+    std::uint16_t long_length = 0; // 3 to 257, from at most 4096 bytes back
     std::uint16_t long_distance = 0;
-    std::uint8_t short_length = 0;   // 2 to 5, from at most 64 bytes back
+    std::uint8_t short_length = 0; // 2 to 5, from at most 64 bytes back
     std::uint8_t short_distance = 0;
 };
 

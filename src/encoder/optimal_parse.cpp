@@ -88,7 +88,8 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
         find_longest_matches(data, first, block, first == 0 ? PositionMatches{} : matches.back());
         for (std::size_t k = 0; k < block.size(); ++k) {
             const std::size_t at = first + k;
-            if (at % LIMIT_CHECK_INTERVAL == 0 && *std::min_element(cost.begin(), cost.end()) + END_MARKER_BITS > max_bits) {
+            if (at % LIMIT_CHECK_INTERVAL == 0 &&
+                *std::min_element(cost.begin(), cost.end()) + END_MARKER_BITS > max_bits) {
                 return std::nullopt;
             }
             const std::uint64_t here = std::exchange(cost[at % COST_RING_SIZE], UNREACHED);

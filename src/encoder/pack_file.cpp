@@ -61,7 +61,8 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
     }
     try {
         // Refused as soon as no stream can fit, not after the whole of a large input is packed.
-        const std::optional<std::vector<std::uint8_t>> stream = compress_stream_within(decoded, limit - STREAM_OFFSET, progress);
+        const std::optional<std::vector<std::uint8_t>> stream =
+            compress_stream_within(decoded, limit - STREAM_OFFSET, progress);
         if (!stream) {
             return {too_long, 0, PackInput::decoded};
         }

@@ -12,7 +12,7 @@ namespace keldo {
 
 // Which form of long match to write.
 enum class LongForm {
-    shortest,  // two data bytes where the length allows it (at most 17), three otherwise
+    shortest,   // two data bytes where the length allows it (at most 17), three otherwise
     three_byte, // three data bytes whatever the length
 };
 

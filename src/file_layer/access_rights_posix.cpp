@@ -26,10 +26,7 @@ bool stores_no_mode(int error)
 }
 
 // The bits for the owning group become those for others.
-mode_t narrowed_mode(mode_t mode)
-{
-    return (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & S_IRWXO) << 3U;
-}
+mode_t narrowed_mode(mode_t mode) { return (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & S_IRWXO) << 3U; }
 
 #if defined(__linux__)
 
@@ -108,10 +105,7 @@ void narrow_owning_group(std::vector<char>& acl)
     }
 }
 
-bool lacks_attribute(int error)
-{
-    return error == ENODATA || error == ENOTSUP;
-}
+bool lacks_attribute(int error) { return error == ENODATA || error == ENOTSUP; }
 
 // The old file's ACL, or none, and its user attributes. The file stays private until the ACL
 // grants what the old one granted: the default ACL it took from its folder gives nothing while its

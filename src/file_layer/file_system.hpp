@@ -20,10 +20,7 @@ struct CloseFile {
 // An open stream that is closed when it goes out of scope; `close_checked` closes it and reports the outcome.
 using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
-inline bool close_checked(FileHandle file)
-{
-    return std::fclose(file.release()) == 0;
-}
+inline bool close_checked(FileHandle file) { return std::fclose(file.release()) == 0; }
 
 // Opens `path` with an fopen mode that includes "b".
 FileHandle open_binary(const std::string& path, const char* mode);
@@ -42,9 +39,9 @@ struct FolderEntry;
 // it names is replaced, or created where a link names a missing file).
 struct OutputTarget {
     enum class Kind {
-        missing, // no file yet: it is created
-        regular, // an existing regular file that we may write
-        other,   // a device, a FIFO, a loop of links, a file we may not write: left to a plain open
+        missing,         // no file yet: it is created
+        regular,         // an existing regular file that we may write
+        other,           // a device, a FIFO, a loop of links, a file we may not write: left to a plain open
         standard_stream, // the regular file that standard output or error goes to: never written
     };
     Kind kind;

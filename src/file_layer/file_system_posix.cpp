@@ -54,10 +54,7 @@ std::shared_ptr<const FolderEntry> entry_of(Descriptor folder, std::string name)
     return std::make_shared<const FolderEntry>(FolderEntry{std::move(folder), std::move(name)});
 }
 
-bool names_a_file(const std::string& name)
-{
-    return !name.empty() && name != "." && name != "..";
-}
+bool names_a_file(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
 bool is_a_standard_stream(const struct stat& file)
 {

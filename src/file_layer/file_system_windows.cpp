@@ -87,10 +87,7 @@ FileHandle open_device(const std::string& path)
     return file;
 }
 
-std::int64_t open_file_length(std::FILE* file)
-{
-    return _filelengthi64(_fileno(file));
-}
+std::int64_t open_file_length(std::FILE* file) { return _filelengthi64(_fileno(file)); }
 
 OutputTarget output_target(const std::string& new_name)
 {
@@ -101,8 +98,9 @@ OutputTarget output_target(const std::string& new_name)
     }
     // The long form throughout, so that the temporary beside the file, a few characters longer, is
     // never too long a path where the file's own is not.
-    const HANDLE handle = CreateFileW(long_form(full).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(long_form(full).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return {Kind::missing, utf8(long_form(full))};
     }

@@ -20,7 +20,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-
 namespace keldo::file_system {
 namespace {
 
@@ -79,7 +78,8 @@ std::string temporary_name_for(const std::string& name, std::size_t name_max, un
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const auto seed = static_cast<unsigned long long>(now.tv_nsec) ^ static_cast<unsigned long long>(now.tv_sec) << 30U ^
+    const auto seed = static_cast<unsigned long long>(now.tv_nsec) ^
+                      static_cast<unsigned long long>(now.tv_sec) << 30U ^
                       static_cast<unsigned long long>(getpid()) << 12U ^ attempt * 0x9E3779B97F4A7C15ULL;
     return temporary_name<char>(name, name_max, seed);
 }
@@ -121,10 +121,7 @@ bool write_all(int descriptor, std::span<const std::uint8_t> bytes)
 
 // A replaced file's new bytes are private until they have the old file's rights; a new file gets
 // what any new file gets in its folder, from the umask or the folder's default ACL.
-mode_t creation_mode(const OutputTarget& target)
-{
-    return target.kind == OutputTarget::Kind::regular ? 0600 : 0666;
-}
+mode_t creation_mode(const OutputTarget& target) { return target.kind == OutputTarget::Kind::regular ? 0600 : 0666; }
 
 // Who may read and write the old file, carried over. A name that has meanwhile become something else
 // (a link, say) gives nothing to carry over, and the new file stays private.
@@ -132,7 +129,8 @@ bool take_over_old_rights(int descriptor, const OutputTarget& target)
 {
     struct stat named {};
     if (target.kind != OutputTarget::Kind::regular ||
-        fstatat(target.entry->folder.get(), target.entry->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
+        fstatat(target.entry->folder.get(), target.entry->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode)) {
         return true;
     }
     // Read-only where we may; else for writing, which a file we may replace allows; never a link put in its place.
@@ -182,7 +180,8 @@ WriteOutcome move_over(NamedTemporary& temporary, const OutputTarget& target)
     {
         // The name goes and the watch on it ends together: a signal in between would remove nothing of ours.
         const HeldSignals held;
-        if (renameat(target.entry->folder.get(), temporary.name().c_str(), target.entry->folder.get(), target.entry->name.c_str()) != 0) {
+        if (renameat(target.entry->folder.get(), temporary.name().c_str(), target.entry->folder.get(),
+                     target.entry->name.c_str()) != 0) {
             const int error = errno;
             temporary.remove();
             return outcome_of_moving(error);
@@ -224,7 +223,8 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
     }
     const std::string descriptor_path = "/proc/self/fd/" + std::to_string(file.get());
     const auto link_as = [&](const std::string& name) {
-        return linkat(AT_FDCWD, descriptor_path.c_str(), target.entry->folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        return linkat(AT_FDCWD, descriptor_path.c_str(), target.entry->folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+               0;
     };
     if (target.kind == OutputTarget::Kind::missing) {
         if (link_as(target.entry->name)) {
@@ -267,11 +267,12 @@ WriteOutcome replace_via_named(const OutputTarget& target, std::size_t name_max,
     Descriptor file;
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < NAME_ATTEMPTS && error == EEXIST; ++attempt) {
-        error = temporary.make_and_watch(temporary_name_for(target.entry->name, name_max, attempt), [&](const std::string& name) {
-            file = Descriptor{openat(target.entry->folder.get(), name.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation_mode(target))};
-            return static_cast<bool>(file);
-        });
+        error = temporary.make_and_watch(
+            temporary_name_for(target.entry->name, name_max, attempt), [&](const std::string& name) {
+                file = Descriptor{openat(target.entry->folder.get(), name.c_str(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation_mode(target))};
+                return static_cast<bool>(file);
+            });
     }
     if (error != 0) {
         // A hundred names taken in a row is no folder to write into.
@@ -378,8 +379,8 @@ WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std:
         }
         // Cut to length only where the old file was longer: some file systems (FAT through FUSE)
         // cannot truncate at all.
-        if (!write_all(file.get(), bytes) ||
-            (std::cmp_greater(old.st_size, bytes.size()) && ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)) {
+        if (!write_all(file.get(), bytes) || (std::cmp_greater(old.st_size, bytes.size()) &&
+                                              ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)) {
             return WriteOutcome::write_failed;
         }
     }

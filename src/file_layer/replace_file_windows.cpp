@@ -66,10 +66,7 @@ void arm(const std::wstring& path)
     }
 }
 
-void disarm()
-{
-    armed.store(false, std::memory_order_release);
-}
+void disarm() { armed.store(false, std::memory_order_release); }
 
 struct Place {
     std::wstring folder; // ends in a separator, or empty for the current folder
@@ -140,8 +137,8 @@ bool reserve(HANDLE file, ULONGLONG old_length, std::size_t size)
         return true;
     }
     const DWORD error = GetLastError();
-    const bool reserved = error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL &&
-                          (size <= old_length || set_length(file, size));
+    const bool reserved =
+        error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL && (size <= old_length || set_length(file, size));
     if (!reserved) {
         set_length(file, static_cast<std::size_t>(old_length));
     }
@@ -183,18 +180,19 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
         return fail(WriteOutcome::close_failed);
     }
     // ReplaceFileW keeps the old file's attributes and security; a new name is simply moved into place.
-    const bool replaced =
-        target.kind == OutputTarget::Kind::regular
-            ? ReplaceFileW(target_path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr) != 0
-            : MoveFileExW(temporary.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool replaced = target.kind == OutputTarget::Kind::regular
+                              ? ReplaceFileW(target_path.c_str(), temporary.c_str(), nullptr,
+                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                              : MoveFileExW(temporary.c_str(), target_path.c_str(),
+                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!replaced) {
         const DWORD error = GetLastError();
         // The old file was moved aside but the new one could not take its name: the temporary is now
         // the only complete copy. It is put in place another way, or else kept, never removed.
         if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
             disarm();
-            return MoveFileExW(temporary.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+            return MoveFileExW(temporary.c_str(), target_path.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                        ? WriteOutcome::done
                        : WriteOutcome::write_failed;
         }

@@ -13,12 +13,13 @@ namespace {
 
 // The signals whose default action ends the process and which a handler may catch, as a sorting tool
 // removes its temporaries for.
-constexpr std::array CLEANUP_SIGNALS{
-    SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+constexpr std::array CLEANUP_SIGNALS
+{
+    SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
 #if defined(SIGPOLL)
-    SIGPOLL,
+        SIGPOLL,
 #endif
-    SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
+        SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
 };
 std::array<char, PATH_MAX> armed_name{};
 volatile std::sig_atomic_t armed_folder = -1;
@@ -82,10 +83,7 @@ void arm_signal_cleanup(int folder, const std::string& name)
     armed = 1;
 }
 
-void disarm_signal_cleanup()
-{
-    armed = 0;
-}
+void disarm_signal_cleanup() { armed = 0; }
 
 HeldSignals::HeldSignals() noexcept
 {
@@ -93,9 +91,6 @@ HeldSignals::HeldSignals() noexcept
     sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 
-HeldSignals::~HeldSignals()
-{
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
-}
+HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 } // namespace keldo::file_system

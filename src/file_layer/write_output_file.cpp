@@ -42,8 +42,7 @@ WriteOutcome write_to(const file_system::OutputTarget& target, std::span<const s
     }
     // The folder takes no new file, or refuses the replace (a sticky folder, an append-only one, a
     // bind-mounted file, say): writing in place is then the only way, and still what the user asked for.
-    return target.kind == Kind::regular ? file_system::overwrite_in_place(target, bytes)
-                                        : WriteOutcome::cannot_create;
+    return target.kind == Kind::regular ? file_system::overwrite_in_place(target, bytes) : WriteOutcome::cannot_create;
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The C interface: the core's whole-file decode and pack over caller-owned buffers.
 
+#include "keldo/keldo.h"
 #include "decode_file.hpp"
 #include "format.hpp"
-#include "keldo/keldo.h"
 #include "pack_file.hpp"
 
 #include <algorithm>
@@ -85,10 +85,7 @@ keldo_file c_file(keldo::PackInput input)
 }
 
 // A buffer the caller passes: a null pointer is only acceptable for an empty one.
-bool valid(const unsigned char* bytes, size_t size)
-{
-    return bytes != nullptr || size == 0;
-}
+bool valid(const unsigned char* bytes, size_t size) { return bytes != nullptr || size == 0; }
 
 // Whether two buffers share a byte; compared as addresses, since they may belong to unrelated objects.
 bool overlap(const unsigned char* a, size_t a_size, const unsigned char* b, size_t b_size)
@@ -115,13 +112,10 @@ void report_permille(void* context, std::size_t parsed, std::size_t total)
 
 extern "C" {
 
-unsigned keldo_version_number(void)
-{
-    return KELDO_VERSION_NUMBER;
-}
+unsigned keldo_version_number(void) { return KELDO_VERSION_NUMBER; }
 
-keldo_status keldo_decode(const unsigned char* file, size_t file_size, unsigned char* decoded,
-                          size_t decoded_capacity, size_t* decoded_size)
+keldo_status keldo_decode(const unsigned char* file, size_t file_size, unsigned char* decoded, size_t decoded_capacity,
+                          size_t* decoded_size)
 {
     if (decoded_size == nullptr) {
         return KELDO_INVALID_ARGUMENT;
@@ -143,18 +137,18 @@ keldo_status keldo_pack(const unsigned char* original, size_t original_size, con
                                     packed_size, nullptr, nullptr);
 }
 
-keldo_status keldo_pack_with_progress(const unsigned char* original, size_t original_size,
-                                      const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
-                                      size_t packed_capacity, size_t* packed_size,
-                                      void (*progress)(void* context, unsigned permille), void* context)
+keldo_status keldo_pack_with_progress(const unsigned char* original, size_t original_size, const unsigned char* decoded,
+                                      size_t decoded_size, unsigned char* packed, size_t packed_capacity,
+                                      size_t* packed_size, void (*progress)(void* context, unsigned permille),
+                                      void* context)
 {
-    return keldo_pack_with_options(original, original_size, decoded, decoded_size, packed, packed_capacity,
-                                   packed_size, 0, progress, context);
+    return keldo_pack_with_options(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,
+                                   0, progress, context);
 }
 
-keldo_status keldo_pack_with_options(const unsigned char* original, size_t original_size,
-                                     const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
-                                     size_t packed_capacity, size_t* packed_size, unsigned options,
+keldo_status keldo_pack_with_options(const unsigned char* original, size_t original_size, const unsigned char* decoded,
+                                     size_t decoded_size, unsigned char* packed, size_t packed_capacity,
+                                     size_t* packed_size, unsigned options,
                                      void (*progress)(void* context, unsigned permille), void* context)
 {
     return keldo_pack_with_fault(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,

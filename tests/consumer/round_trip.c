@@ -10,10 +10,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-static unsigned char *read_whole_file(const char *name, size_t *size)
+static unsigned char* read_whole_file(const char* name, size_t* size)
 {
-    unsigned char *bytes = (unsigned char *)malloc(KELDO_DECODED_CAPACITY);
-    FILE *file = fopen(name, "rb");
+    unsigned char* bytes = (unsigned char*)malloc(KELDO_DECODED_CAPACITY);
+    FILE* file = fopen(name, "rb");
     *size = 0;
     if (bytes == NULL || file == NULL) {
         free(bytes);
@@ -27,8 +27,8 @@ static unsigned char *read_whole_file(const char *name, size_t *size)
     return bytes;
 }
 
-static int report(const char *step, keldo_status status, size_t size, const unsigned char *bytes,
-                  const unsigned char *expected, size_t expected_size)
+static int report(const char* step, keldo_status status, size_t size, const unsigned char* bytes,
+                  const unsigned char* expected, size_t expected_size)
 {
     const int right = status == KELDO_OK && size == expected_size && memcmp(bytes, expected, size) == 0;
     printf("%s: %s, %lu bytes%s\n", step, keldo_status_message(status), (unsigned long)size,
@@ -36,7 +36,7 @@ static int report(const char *step, keldo_status status, size_t size, const unsi
     return right;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 3) {
         fputs("usage: round_trip compressed.elf decoded.elf\n", stderr);
@@ -44,10 +44,10 @@ int main(int argc, char **argv)
     }
     size_t compressed_size = 0;
     size_t expected_size = 0;
-    unsigned char *compressed = read_whole_file(argv[1], &compressed_size);
-    unsigned char *expected = read_whole_file(argv[2], &expected_size);
-    unsigned char *decoded = (unsigned char *)malloc(KELDO_DECODED_CAPACITY);
-    unsigned char *packed = (unsigned char *)malloc(KELDO_PACKED_CAPACITY);
+    unsigned char* compressed = read_whole_file(argv[1], &compressed_size);
+    unsigned char* expected = read_whole_file(argv[2], &expected_size);
+    unsigned char* decoded = (unsigned char*)malloc(KELDO_DECODED_CAPACITY);
+    unsigned char* packed = (unsigned char*)malloc(KELDO_PACKED_CAPACITY);
     int right = compressed != NULL && expected != NULL && decoded != NULL && packed != NULL;
     /* The library it runs with is the release whose header it was built with. */
     printf("keldo %s: %s\n", KELDO_VERSION_STRING,

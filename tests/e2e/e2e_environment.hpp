@@ -14,7 +14,7 @@ namespace keldo::testing {
 struct Tools {
     std::vector<std::string> keldo;
     std::vector<std::string> keldo_pack;
-    bool crlf_lines = false; // the Windows console ends lines in CR LF
+    bool crlf_lines = false;     // the Windows console ends lines in CR LF
     bool through_runner = false; // started by another program (--runner), such as Wine
 };
 

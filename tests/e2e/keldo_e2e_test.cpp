@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"missing_input", nullptr, "File open error\n", std::nullopt},
         RunCase{"input_is_a_folder", nullptr, "File open error\n", std::nullopt, "out.elf", true},
         RunCase{"too_small", [] { return Bytes(4095, 0xFF); }, "File too small\n", std::nullopt},
-        RunCase{"too_big", [] { return file_of_size(compressed_file(shortest_stream()), 0x100001); },
-                "File too big\n", std::nullopt},
+        RunCase{"too_big", [] { return file_of_size(compressed_file(shortest_stream()), 0x100001); }, "File too big\n",
+                std::nullopt},
         RunCase{"only_the_leading_region", [] { return Bytes(4096, 0xFF); }, "File is not a valid compressed ELF",
                 std::nullopt},
         RunCase{"signature_cut_short", [] { return compressed_file(hex("FF 50 53")); },
@@ -174,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Compressed data is truncated\n", std::nullopt},
         RunCase{"match_before_the_start", [] { return compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")); },
                 "Compressed data is corrupt\n", std::nullopt},
-        RunCase{"output_one_byte_too_big",
-                [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY + 1)); },
+        RunCase{"output_one_byte_too_big", [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY + 1)); },
                 "Decoded data is too big\n", std::nullopt},
         RunCase{"output_folder_missing", [] { return compressed_file(shortest_stream()); }, "File create error\n",
                 std::nullopt, "missing/out.elf"}),
@@ -208,10 +207,7 @@ void expect_decoded(const std::string& in_name, const std::string& out_name, std
     EXPECT_EQ(names_in(folder.path), left);
 }
 
-TEST(KeldoFiles, ReplacesTheInputWhenBothNamesAreTheSame)
-{
-    expect_decoded("game.elf", "game.elf", {"game.elf"});
-}
+TEST(KeldoFiles, ReplacesTheInputWhenBothNamesAreTheSame) { expect_decoded("game.elf", "game.elf", {"game.elf"}); }
 
 TEST(KeldoFiles, TakesNamesOutsideAscii)
 {

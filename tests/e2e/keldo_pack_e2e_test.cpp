@@ -59,7 +59,8 @@ std::string report(const Bytes& decoded, const Bytes& result, const Bytes& origi
     std::string text = "Packed " + std::to_string(decoded.size()) + " bytes into " + std::to_string(result.size()) +
                        " bytes (original " + std::to_string(original.size()) + " bytes)\n";
     if (result.size() > original.size()) {
-        text += "The new file is " + std::to_string(result.size() - original.size()) + " bytes larger than the original\n";
+        text +=
+            "The new file is " + std::to_string(result.size() - original.size()) + " bytes larger than the original\n";
     }
     return text + "Done\n";
 }
@@ -70,8 +71,8 @@ TEST(KeldoPack, PacksAPatchedExecutableThatKeldoRestores)
     write_file(folder / "game.elf", game_compressed);
     write_file(folder / "patched.elf", patched());
 
-    const auto packing = testing::run_tool(testing::tools.keldo_pack,
-                                           {folder / "game.elf", folder / "patched.elf", folder / "new.elf"});
+    const auto packing =
+        testing::run_tool(testing::tools.keldo_pack, {folder / "game.elf", folder / "patched.elf", folder / "new.elf"});
     const Bytes expected = packed(game_compressed, patched());
     EXPECT_EQ(packing.standard_output, console(pack_banner + report(patched(), expected, game_compressed)));
     EXPECT_EQ(packing.standard_error, "");
@@ -115,11 +116,17 @@ TEST(KeldoPack, AnyOtherArgumentsPrintTheUsage)
                               "- 'new_name' is the new compressed ELF filename\n"
                               "- '--same-size' makes 'new_name' as long as 'original_elf', padded with zero\n"
                               "  bytes, and refuses a larger one\n";
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"a.elf", "b.elf"}, {"a.elf", "b.elf", "c.elf", "d.elf"}, {"--same-size"},
-          {"--same-size", "a.elf"}, {"a.elf", "--same-size", "b.elf", "c.elf"}, {"a.elf", "b.elf", "c.elf", "--same-size"},
-          {"--SAME-SIZE", "a.elf", "b.elf", "c.elf"}, {"--same-size=1", "a.elf", "b.elf", "c.elf"},
-          {"-s", "a.elf", "b.elf", "c.elf"}, {"--same-size", "--same-size", "a.elf", "b.elf", "c.elf"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                      {"a.elf", "b.elf"},
+                                                      {"a.elf", "b.elf", "c.elf", "d.elf"},
+                                                      {"--same-size"},
+                                                      {"--same-size", "a.elf"},
+                                                      {"a.elf", "--same-size", "b.elf", "c.elf"},
+                                                      {"a.elf", "b.elf", "c.elf", "--same-size"},
+                                                      {"--SAME-SIZE", "a.elf", "b.elf", "c.elf"},
+                                                      {"--same-size=1", "a.elf", "b.elf", "c.elf"},
+                                                      {"-s", "a.elf", "b.elf", "c.elf"},
+                                                      {"--same-size", "--same-size", "a.elf", "b.elf", "c.elf"}}) {
         testing::TemporaryFolder folder;
         const auto outcome = testing::run_tool(testing::tools.keldo_pack, arguments, {folder.path.string(), {}});
         EXPECT_EQ(outcome.standard_output, console(pack_banner + usage)) << ::testing::PrintToString(arguments);
@@ -166,8 +173,8 @@ TEST_P(KeldoPackSameSize, KeepsTheOriginalsLengthOrRefuses)
     write_file(folder / "decoded.elf", decoded);
     write_file(folder / "new.elf", old_output);
 
-    const auto outcome = testing::run_tool(testing::tools.keldo_pack,
-                                           {"--same-size", folder / "game.elf", folder / "decoded.elf", folder / "new.elf"});
+    const auto outcome = testing::run_tool(
+        testing::tools.keldo_pack, {"--same-size", folder / "game.elf", folder / "decoded.elf", folder / "new.elf"});
     EXPECT_EQ(outcome.standard_output,
               console(pack_banner + (run.packed ? report(decoded, *run.packed, original)
                                                 : "Packed file is larger than the original\n")));
@@ -186,17 +193,16 @@ TEST_P(KeldoPackSameSize, KeepsTheOriginalsLengthOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoPackSameSize,
-    ::testing::Values(
-        SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed; }, shrunk,
-                     padded(packed(game_compressed, shrunk()), game_compressed.size())},
-        SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed; }, [] { return game_decoded; },
-                     game_compressed},
-        SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed, 300000); }, patched,
-                     padded(packed(game_compressed, patched()), 300000)},
-        SameSizeCase{"larger_stream_refused", [] { return game_compressed; },
-                     [] { return executable_like(300000, 6); }, std::nullopt},
-        SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed; },
-                     [] { return testing::noise(1000000, 11); }, std::nullopt}),
+    ::testing::Values(SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed; }, shrunk,
+                                   padded(packed(game_compressed, shrunk()), game_compressed.size())},
+                      SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed; },
+                                   [] { return game_decoded; }, game_compressed},
+                      SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed, 300000); },
+                                   patched, padded(packed(game_compressed, patched()), 300000)},
+                      SameSizeCase{"larger_stream_refused", [] { return game_compressed; },
+                                   [] { return executable_like(300000, 6); }, std::nullopt},
+                      SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed; },
+                                   [] { return testing::noise(1000000, 11); }, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 // Only as the first of four arguments is "--same-size" the option: as the first of three it is the
@@ -242,9 +248,9 @@ TEST(KeldoPack, UnderAMemoryLimitSaysMemoryErrorAndNothingElse)
     int refused = 0;
     for (unsigned long mebibytes = 4; mebibytes <= 256; mebibytes += mebibytes / 4) {
         write_file(folder / "new.elf", old_output);
-        const auto outcome =
-            testing::run_tool(testing::tools.keldo_pack, {folder / "game.elf", folder / "patched.elf", folder / "new.elf"},
-                              {.memory_limit = mebibytes << 20});
+        const auto outcome = testing::run_tool(testing::tools.keldo_pack,
+                                               {folder / "game.elf", folder / "patched.elf", folder / "new.elf"},
+                                               {.memory_limit = mebibytes << 20});
         constexpr int could_not_load = 127;
         if (outcome.exit_status == could_not_load && outcome.standard_output.empty()) {
             continue;
@@ -324,8 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     patched, "Decoded data is too big\n"},
         PackFailure{"decoded_missing", [] { return game_compressed; }, nullptr, "File open error\n"},
-        PackFailure{"decoded_too_small", [] { return game_compressed; }, [] { return testing::hex("50 53 2D 01 02 03 04"); },
-                    "File too small\n"},
+        PackFailure{"decoded_too_small", [] { return game_compressed; },
+                    [] { return testing::hex("50 53 2D 01 02 03 04"); }, "File too small\n"},
         PackFailure{"decoded_too_big", [] { return game_compressed; },
                     [] { return executable_like(OUTPUT_CAPACITY + 1, 4); }, "File too big\n"},
         PackFailure{"decoded_not_an_executable", [] { return game_compressed; }, [] { return Bytes(5000, 0x50); },

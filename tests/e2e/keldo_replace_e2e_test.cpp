@@ -56,10 +56,7 @@ const Bytes compressed = testing::compressed_file(compress_stream(decoded));
 // Far below the decoded size, above the compressed one: only the write can cross it.
 constexpr unsigned long FILE_SIZE_LIMIT = 150000;
 
-bool windows_runner()
-{
-    return testing::tools.crlf_lines;
-}
+bool windows_runner() { return testing::tools.crlf_lines; }
 
 // An absolute path as Windows programs under Wine name it: on drive Z:, the root.
 std::string windows_path(std::string path)
@@ -82,12 +79,12 @@ std::string keldo_for_anyone(const testing::TemporaryFolder& top)
 // Where a case's folder is: on the test's own file system, or on one of its own, mounted for the case.
 enum class Medium {
     usual,
-    ext4,                      // an ext4 image on a loop device, mounted with ACLs
-    full_ext4,                 // the same, filled up to ROOM_LEFT once the case's files are in
-    tmpfs_without_free_inodes, // a tmpfs with not one inode to spare once the case's files are in
-    fat_through_fuse,          // a FAT image through FUSE (fusefat), which stores no mode
-    bindfs,                    // a folder seen through bindfs, which has no fallocate that keeps the length
-    bindfs_refusing_modes,     // the same with --chmod-deny, which refuses every chmod
+    ext4,                       // an ext4 image on a loop device, mounted with ACLs
+    full_ext4,                  // the same, filled up to ROOM_LEFT once the case's files are in
+    tmpfs_without_free_inodes,  // a tmpfs with not one inode to spare once the case's files are in
+    fat_through_fuse,           // a FAT image through FUSE (fusefat), which stores no mode
+    bindfs,                     // a folder seen through bindfs, which has no fallocate that keeps the length
+    bindfs_refusing_modes,      // the same with --chmod-deny, which refuses every chmod
     bindfs_refusing_attributes, // the same with --xattr-ro, which refuses every change of an attribute
 };
 
@@ -148,7 +145,8 @@ public:
         ASSERT_EQ(statvfs(at_.c_str(), &status), 0);
         if (medium_ == Medium::tmpfs_without_free_inodes) {
             const std::string options = "nr_inodes=" + std::to_string(status.f_files - status.f_ffree);
-            ASSERT_EQ(mount("keldo-test", at_.c_str(), "tmpfs", MS_REMOUNT, options.c_str()), 0) << std::strerror(errno);
+            ASSERT_EQ(mount("keldo-test", at_.c_str(), "tmpfs", MS_REMOUNT, options.c_str()), 0)
+                << std::strerror(errno);
             return;
         }
         const std::uintmax_t available = std::uintmax_t{status.f_bavail} * status.f_frsize;
@@ -236,7 +234,14 @@ std::string access_rights(const fs::path& path)
 // An entry of an ACL as the kernel keeps it (linux/posix_acl_xattr.h): its tag, its permissions
 // (4 read, 2 write, 1 execute) and, for a named user or group, the id.
 struct AclEntry {
-    enum Tag : std::uint16_t { owner = 0x01, user = 0x02, owning_group = 0x04, group = 0x08, mask = 0x10, other = 0x20 };
+    enum Tag : std::uint16_t {
+        owner = 0x01,
+        user = 0x02,
+        owning_group = 0x04,
+        group = 0x08,
+        mask = 0x10,
+        other = 0x20
+    };
     Tag tag;
     std::uint16_t permissions;
     std::uint32_t id = 0xFFFFFFFFU;
@@ -247,7 +252,8 @@ void set_acl(const fs::path& path, const std::vector<AclEntry>& entries, bool de
 {
     std::string value{'\2', '\0', '\0', '\0'};
     for (const AclEntry& entry : entries) {
-        for (const std::uint32_t number : {std::uint32_t{entry.tag} | std::uint32_t{entry.permissions} << 16U, entry.id}) {
+        for (const std::uint32_t number :
+             {std::uint32_t{entry.tag} | std::uint32_t{entry.permissions} << 16U, entry.id}) {
             for (unsigned shift = 0; shift < 32; shift += 8) {
                 value += static_cast<char>(number >> shift & 0xFFU);
             }
@@ -289,9 +295,9 @@ enum class User { nobody, root, root_without_cap_fowner };
 struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
     std::string name;
     fs::perms folder_mode;
-    std::string target{};               // the name keldo writes, in the folder
-    bool target_exists = true;          // with old_output, or the input itself when it is "game.elf"
-    bool others_own_the_files = false;  // the folder and target belong to root, keldo runs as nobody
+    std::string target{};              // the name keldo writes, in the folder
+    bool target_exists = true;         // with old_output, or the input itself when it is "game.elf"
+    bool others_own_the_files = false; // the folder and target belong to root, keldo runs as nobody
     std::string failing_message = "File write error\n";
     std::string message = "Done\n";
     bool in_place = false;              // the folder takes no new file from keldo: the old one is overwritten
@@ -300,14 +306,14 @@ struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
     std::string links_to{};             // the target is a link to this missing file, relative to the folder
     std::size_t path_length = 0;        // the target's whole path has this many bytes, in folders of long names
     Medium medium = Medium::usual;
-    User runs_as = User::nobody;        // the folder and target (unless others_own_the_files) belong to nobody
-    fs::perms target_mode = fs::perms::unknown;  // else the mode write_file gives
-    std::vector<AclEntry> target_acl{};          // the old file's access ACL
-    std::vector<AclEntry> folder_default_acl{};  // the ACL that new files in the folder take
-    int folder_flags = 0;                        // FS_APPEND_FL, FS_IMMUTABLE_FL, set once the files are in
-    std::string bind_mounted_from{};             // the target is this file of the folder, mounted over it
-    bool target_kept_by_root = false;            // the target belongs to root, not to nobody
-    std::string new_rights{};                    // the replaced file's (as access_rights says), where not the old's
+    User runs_as = User::nobody;                // the folder and target (unless others_own_the_files) belong to nobody
+    fs::perms target_mode = fs::perms::unknown; // else the mode write_file gives
+    std::vector<AclEntry> target_acl{};         // the old file's access ACL
+    std::vector<AclEntry> folder_default_acl{}; // the ACL that new files in the folder take
+    int folder_flags = 0;                       // FS_APPEND_FL, FS_IMMUTABLE_FL, set once the files are in
+    std::string bind_mounted_from{};            // the target is this file of the folder, mounted over it
+    bool target_kept_by_root = false;           // the target belongs to root, not to nobody
+    std::string new_rights{};                   // the replaced file's (as access_rights says), where not the old's
 };
 
 void PrintTo(const AwkwardTarget& c, std::ostream* os) { *os << c.name; }
@@ -396,7 +402,8 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
             set_acl(written.parent_path(), c.folder_default_acl, true);
         }
         if (testing::running_as_root() && !c.others_own_the_files && c.runs_as != User::root) {
-            [[maybe_unused]] const int place_given = chown(place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
+            [[maybe_unused]] const int place_given =
+                chown(place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
             for (const auto& entry : fs::recursive_directory_iterator{place}) {
                 if (!c.target_kept_by_root || entry.path() != written) {
                     [[maybe_unused]] const int given =
@@ -455,7 +462,7 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
             EXPECT_EQ(new_status.st_ino == old_status.st_ino, c.in_place) << "the same file, overwritten";
         }
         // Exactly who could read and write it before, or what any new file gets there.
-        const std::string rights_expected = !c.target_exists           ? access_rights(reference)
+        const std::string rights_expected = !c.target_exists                ? access_rights(reference)
                                             : done && !c.new_rights.empty() ? c.new_rights
                                                                             : rights_before;
         if (c.target_exists || done) {
@@ -491,118 +498,229 @@ constexpr fs::perms write_and_enter_only = fs::perms::owner_write | fs::perms::o
 constexpr fs::perms owner_reads_group_reads = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 
 // user::rw- user:1:rw- group::r-- mask::rw- other::---, where the mode alone would say 0640.
-const std::vector<AclEntry> shared_with_user_1{{AclEntry::owner, 6}, {AclEntry::user, 6, 1},
-                                               {AclEntry::owning_group, 4}, {AclEntry::mask, 6},
+const std::vector<AclEntry> shared_with_user_1{{AclEntry::owner, 6},
+                                               {AclEntry::user, 6, 1},
+                                               {AclEntry::owning_group, 4},
+                                               {AclEntry::mask, 6},
                                                {AclEntry::other, 0}};
 // user::rw- user:nobody:rw- group::rw- mask::rw- other::---
 const std::vector<AclEntry> shared_with_nobody_and_the_group{{AclEntry::owner, 6},
                                                              {AclEntry::user, 6, testing::UNPRIVILEGED_ID},
-                                                             {AclEntry::owning_group, 6}, {AclEntry::mask, 6},
+                                                             {AclEntry::owning_group, 6},
+                                                             {AclEntry::mask, 6},
                                                              {AclEntry::other, 0}};
 // As setfacl -d -m u:nobody:rw gives a folder of mode 0755.
 const std::vector<AclEntry> new_files_shared_with_nobody{{AclEntry::owner, 7},
                                                          {AclEntry::user, 6, testing::UNPRIVILEGED_ID},
-                                                         {AclEntry::owning_group, 5}, {AclEntry::mask, 7},
+                                                         {AclEntry::owning_group, 5},
+                                                         {AclEntry::mask, 7},
                                                          {AclEntry::other, 5}};
 // As setfacl -d -m u:1:rw gives a folder of mode 0755.
-const std::vector<AclEntry> new_files_shared_with_user_1{{AclEntry::owner, 7}, {AclEntry::user, 6, 1},
-                                                         {AclEntry::owning_group, 5}, {AclEntry::mask, 7},
+const std::vector<AclEntry> new_files_shared_with_user_1{{AclEntry::owner, 7},
+                                                         {AclEntry::user, 6, 1},
+                                                         {AclEntry::owning_group, 5},
+                                                         {AclEntry::mask, 7},
                                                          {AclEntry::other, 5}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoReplaceTarget,
     ::testing::Values(
         AwkwardTarget{.name = "read_only_folder", .folder_mode = read_only, .target = "out.elf", .in_place = true},
-        AwkwardTarget{.name = "read_only_folder_input_replaced_by_itself", .folder_mode = read_only,
-                      .target = "game.elf", .in_place = true},
-        AwkwardTarget{.name = "read_only_folder_new_name", .folder_mode = read_only, .target = "out.elf",
-                      .target_exists = false, .failing_message = create_error, .message = create_error},
+        AwkwardTarget{.name = "read_only_folder_input_replaced_by_itself",
+                      .folder_mode = read_only,
+                      .target = "game.elf",
+                      .in_place = true},
+        AwkwardTarget{.name = "read_only_folder_new_name",
+                      .folder_mode = read_only,
+                      .target = "out.elf",
+                      .target_exists = false,
+                      .failing_message = create_error,
+                      .message = create_error},
         // The limit falls inside the old file, which needs no new room: it is found before the first byte.
-        AwkwardTarget{.name = "read_only_folder_old_file_past_the_file_size_limit", .folder_mode = read_only,
-                      .target = "out.elf", .in_place = true, .old_length = 400000, .file_size_signal_kept = true},
-        AwkwardTarget{.name = "read_only_folder_full_ext4", .folder_mode = read_only, .target = "out.elf",
-                      .message = "File write error\n", .in_place = true, .medium = Medium::full_ext4},
-        AwkwardTarget{.name = "name_of_250_bytes", .folder_mode = open_folder, .target = std::string(246, 'n') + ".elf"},
-        AwkwardTarget{.name = "new_name_of_250_bytes", .folder_mode = open_folder,
-                      .target = std::string(246, 'n') + ".elf", .target_exists = false},
-        AwkwardTarget{.name = "new_name_longer_than_a_name_may_be", .folder_mode = open_folder,
-                      .target = std::string(252, 'n') + ".elf", .target_exists = false,
-                      .failing_message = create_error, .message = create_error},
+        AwkwardTarget{.name = "read_only_folder_old_file_past_the_file_size_limit",
+                      .folder_mode = read_only,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .old_length = 400000,
+                      .file_size_signal_kept = true},
+        AwkwardTarget{.name = "read_only_folder_full_ext4",
+                      .folder_mode = read_only,
+                      .target = "out.elf",
+                      .message = "File write error\n",
+                      .in_place = true,
+                      .medium = Medium::full_ext4},
+        AwkwardTarget{
+            .name = "name_of_250_bytes", .folder_mode = open_folder, .target = std::string(246, 'n') + ".elf"},
+        AwkwardTarget{.name = "new_name_of_250_bytes",
+                      .folder_mode = open_folder,
+                      .target = std::string(246, 'n') + ".elf",
+                      .target_exists = false},
+        AwkwardTarget{.name = "new_name_longer_than_a_name_may_be",
+                      .folder_mode = open_folder,
+                      .target = std::string(252, 'n') + ".elf",
+                      .target_exists = false,
+                      .failing_message = create_error,
+                      .message = create_error},
         // The temporary's own path would be longer than a path may be; its name in the folder is not.
         AwkwardTarget{.name = "path_near_the_longest", .folder_mode = open_folder, .path_length = PATH_MAX - 6},
-        AwkwardTarget{.name = "new_path_near_the_longest", .folder_mode = open_folder, .target_exists = false,
+        AwkwardTarget{.name = "new_path_near_the_longest",
+                      .folder_mode = open_folder,
+                      .target_exists = false,
                       .path_length = PATH_MAX - 6},
-        AwkwardTarget{.name = "sticky_folder_another_users_file", .folder_mode = sticky_folder, .target = "out.elf",
-                      .others_own_the_files = true, .in_place = true},
-        AwkwardTarget{.name = "no_free_inode", .folder_mode = open_folder, .target = "out.elf",
-                      .message = "File write error\n", .medium = Medium::tmpfs_without_free_inodes},
-        AwkwardTarget{.name = "link_to_a_missing_file", .folder_mode = open_folder, .target = "link.elf",
-                      .target_exists = false, .links_to = "real/target.elf"},
-        AwkwardTarget{.name = "link_to_a_missing_file_full_ext4", .folder_mode = open_folder, .target = "link.elf",
-                      .target_exists = false, .message = "File write error\n", .links_to = "real/target.elf",
+        AwkwardTarget{.name = "sticky_folder_another_users_file",
+                      .folder_mode = sticky_folder,
+                      .target = "out.elf",
+                      .others_own_the_files = true,
+                      .in_place = true},
+        AwkwardTarget{.name = "no_free_inode",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .message = "File write error\n",
+                      .medium = Medium::tmpfs_without_free_inodes},
+        AwkwardTarget{.name = "link_to_a_missing_file",
+                      .folder_mode = open_folder,
+                      .target = "link.elf",
+                      .target_exists = false,
+                      .links_to = "real/target.elf"},
+        AwkwardTarget{.name = "link_to_a_missing_file_full_ext4",
+                      .folder_mode = open_folder,
+                      .target = "link.elf",
+                      .target_exists = false,
+                      .message = "File write error\n",
+                      .links_to = "real/target.elf",
                       .medium = Medium::full_ext4},
-        AwkwardTarget{.name = "link_to_itself", .folder_mode = open_folder, .target = "loop.elf",
-                      .target_exists = false, .failing_message = create_error, .message = create_error,
+        AwkwardTarget{.name = "link_to_itself",
+                      .folder_mode = open_folder,
+                      .target = "loop.elf",
+                      .target_exists = false,
+                      .failing_message = create_error,
+                      .message = create_error,
                       .links_to = "loop.elf"},
-        AwkwardTarget{.name = "access_acl", .folder_mode = open_folder, .target = "out.elf", .medium = Medium::ext4,
+        AwkwardTarget{.name = "access_acl",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::ext4,
                       .target_acl = shared_with_user_1},
-        AwkwardTarget{.name = "private_file_in_a_folder_with_a_default_acl", .folder_mode = open_folder,
-                      .target = "out.elf", .medium = Medium::ext4, .target_mode = owner_reads_group_reads,
+        AwkwardTarget{.name = "private_file_in_a_folder_with_a_default_acl",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::ext4,
+                      .target_mode = owner_reads_group_reads,
                       .folder_default_acl = new_files_shared_with_user_1},
-        AwkwardTarget{.name = "new_name_in_a_folder_with_a_default_acl", .folder_mode = open_folder, .target = "out.elf",
-                      .target_exists = false, .medium = Medium::ext4,
+        AwkwardTarget{.name = "new_name_in_a_folder_with_a_default_acl",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .target_exists = false,
+                      .medium = Medium::ext4,
                       .folder_default_acl = new_files_shared_with_user_1},
-        AwkwardTarget{.name = "append_only_folder", .folder_mode = open_folder, .target = "out.elf", .in_place = true,
-                      .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
-        AwkwardTarget{.name = "append_only_folder_new_name", .folder_mode = open_folder, .target = "out.elf",
-                      .target_exists = false, .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
+        AwkwardTarget{.name = "append_only_folder",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .medium = Medium::ext4,
+                      .folder_flags = FS_APPEND_FL},
+        AwkwardTarget{.name = "append_only_folder_new_name",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .target_exists = false,
+                      .medium = Medium::ext4,
+                      .folder_flags = FS_APPEND_FL},
         // Its flags are asked of the folder itself, which nobody may read here.
-        AwkwardTarget{.name = "append_only_folder_nobody_may_read", .folder_mode = write_and_enter_only,
-                      .target = "out.elf", .in_place = true, .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
-        AwkwardTarget{.name = "immutable_folder", .folder_mode = open_folder, .target = "out.elf", .in_place = true,
-                      .medium = Medium::ext4, .folder_flags = FS_IMMUTABLE_FL},
-        AwkwardTarget{.name = "immutable_folder_new_name", .folder_mode = open_folder, .target = "out.elf",
-                      .target_exists = false, .failing_message = create_error, .message = create_error,
-                      .medium = Medium::ext4, .folder_flags = FS_IMMUTABLE_FL},
+        AwkwardTarget{.name = "append_only_folder_nobody_may_read",
+                      .folder_mode = write_and_enter_only,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .medium = Medium::ext4,
+                      .folder_flags = FS_APPEND_FL},
+        AwkwardTarget{.name = "immutable_folder",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .medium = Medium::ext4,
+                      .folder_flags = FS_IMMUTABLE_FL},
+        AwkwardTarget{.name = "immutable_folder_new_name",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .target_exists = false,
+                      .failing_message = create_error,
+                      .message = create_error,
+                      .medium = Medium::ext4,
+                      .folder_flags = FS_IMMUTABLE_FL},
         // Written through its ACL, root's file cannot stay root's, nor in root's group: the group it is
         // in now gets only what others had.
-        AwkwardTarget{.name = "another_groups_file_written_through_its_acl", .folder_mode = open_folder,
-                      .target = "out.elf", .medium = Medium::ext4, .target_mode = fs::perms::none,
-                      .target_acl = shared_with_nobody_and_the_group, .target_kept_by_root = true,
+        AwkwardTarget{.name = "another_groups_file_written_through_its_acl",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::ext4,
+                      .target_mode = fs::perms::none,
+                      .target_acl = shared_with_nobody_and_the_group,
+                      .target_kept_by_root = true,
                       .new_rights = "100660 65534:65534 acl:1:4294967295:6 acl:2:65534:6 acl:4:4294967295:0 "
                                     "acl:16:4294967295:6 acl:32:4294967295:0 user.origin=mastered"},
-        AwkwardTarget{.name = "root_without_cap_fowner_another_users_file", .folder_mode = open_folder,
-                      .target = "out.elf", .medium = Medium::ext4, .runs_as = User::root_without_cap_fowner,
+        AwkwardTarget{.name = "root_without_cap_fowner_another_users_file",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::ext4,
+                      .runs_as = User::root_without_cap_fowner,
                       .target_acl = shared_with_user_1},
-        AwkwardTarget{.name = "fat_through_fuse", .folder_mode = open_folder, .target = "out.elf",
-                      .medium = Medium::fat_through_fuse, .runs_as = User::root},
-        AwkwardTarget{.name = "fat_through_fuse_new_name", .folder_mode = open_folder, .target = "out.elf",
-                      .target_exists = false, .medium = Medium::fat_through_fuse, .runs_as = User::root},
+        AwkwardTarget{.name = "fat_through_fuse",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::fat_through_fuse,
+                      .runs_as = User::root},
+        AwkwardTarget{.name = "fat_through_fuse_new_name",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .target_exists = false,
+                      .medium = Medium::fat_through_fuse,
+                      .runs_as = User::root},
         // The new file cannot be given the old one's mode, and keeps its private one.
-        AwkwardTarget{.name = "bindfs_refusing_modes", .folder_mode = open_folder, .target = "out.elf",
-                      .medium = Medium::bindfs_refusing_modes, .runs_as = User::root, .new_rights = "100600 0:0"},
-        AwkwardTarget{.name = "bindfs_refusing_modes_new_name", .folder_mode = open_folder, .target = "out.elf",
-                      .target_exists = false, .medium = Medium::bindfs_refusing_modes, .runs_as = User::root},
+        AwkwardTarget{.name = "bindfs_refusing_modes",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::bindfs_refusing_modes,
+                      .runs_as = User::root,
+                      .new_rights = "100600 0:0"},
+        AwkwardTarget{.name = "bindfs_refusing_modes_new_name",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .target_exists = false,
+                      .medium = Medium::bindfs_refusing_modes,
+                      .runs_as = User::root},
         // No ACL to remove: nothing is asked of a mount that refuses every change of an attribute.
-        AwkwardTarget{.name = "bindfs_refusing_attribute_changes", .folder_mode = open_folder, .target = "out.elf",
-                      .medium = Medium::bindfs_refusing_attributes, .runs_as = User::root},
+        AwkwardTarget{.name = "bindfs_refusing_attribute_changes",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::bindfs_refusing_attributes,
+                      .runs_as = User::root},
         // In place, with no fallocate and a file that may be written but not read.
-        AwkwardTarget{.name = "read_only_folder_write_only_file_without_fallocate", .folder_mode = read_only,
-                      .target = "out.elf", .in_place = true, .medium = Medium::bindfs,
+        AwkwardTarget{.name = "read_only_folder_write_only_file_without_fallocate",
+                      .folder_mode = read_only,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .medium = Medium::bindfs,
                       .target_mode = fs::perms::owner_write},
-        AwkwardTarget{.name = "bind_mounted_target", .folder_mode = open_folder, .target = "out.elf",
-                      .in_place = true, .bind_mounted_from = "host.elf"},
+        AwkwardTarget{.name = "bind_mounted_target",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .bind_mounted_from = "host.elf"},
         // In place where nothing can reserve room and a file cannot be truncated.
-        AwkwardTarget{.name = "bind_mounted_target_on_fat_through_fuse", .folder_mode = open_folder,
-                      .target = "out.elf", .in_place = true, .medium = Medium::fat_through_fuse,
-                      .runs_as = User::root, .bind_mounted_from = "host.elf"}),
+        AwkwardTarget{.name = "bind_mounted_target_on_fat_through_fuse",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .medium = Medium::fat_through_fuse,
+                      .runs_as = User::root,
+                      .bind_mounted_from = "host.elf"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeldoReplace, AnEmptyNameCannotBeCreated)
 {
     testing::TemporaryFolder folder;
     write_file(folder / "game.elf", compressed);
-    const auto outcome = testing::run_tool(testing::tools.keldo, {"game.elf", ""}, {.working_folder = folder.path.string()});
+    const auto outcome =
+        testing::run_tool(testing::tools.keldo, {"game.elf", ""}, {.working_folder = folder.path.string()});
     EXPECT_EQ(outcome.standard_output, console(banner + "File create error\n"));
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
@@ -644,11 +762,10 @@ TEST(KeldoReplace, ATemporaryIsNeverMoreOpenThanTheFileItReplaces)
     ASSERT_FALSE(nobody_may_open(source / "out.elf"));
 
     for (const std::string call : {"fchown", "fremovexattr", "fsetxattr", "fchmod"}) {
-        const auto outcome =
-            run_program({"strace", "-f", "-o", "/dev/null", "-e", "inject=" + call + ":signal=SIGKILL",
-                         testing::tools.keldo.back(), (top.path / "disk/view/game.elf").string(),
-                         (top.path / "disk/view/out.elf").string()},
-                        {});
+        const auto outcome = run_program({"strace", "-f", "-o", "/dev/null", "-e", "inject=" + call + ":signal=SIGKILL",
+                                          testing::tools.keldo.back(), (top.path / "disk/view/game.elf").string(),
+                                          (top.path / "disk/view/out.elf").string()},
+                                         {});
         if (outcome.exit_status == 127) {
             GTEST_SKIP() << "strace is missing";
         }
@@ -802,7 +919,12 @@ std::optional<std::vector<SystemCall>> system_calls_of(const std::vector<std::st
 testing::RunOutcome run_signalled_at(const SystemCall& call, int signal_number, const std::vector<std::string>& command,
                                      const testing::RunOptions& options)
 {
-    std::vector<std::string> traced{"strace", "-D", "-f", "-o", "/dev/null", "-e",
+    std::vector<std::string> traced{"strace",
+                                    "-D",
+                                    "-f",
+                                    "-o",
+                                    "/dev/null",
+                                    "-e",
                                     "inject=" + call.name + ":signal=" + std::to_string(signal_number) +
                                         ":when=" + std::to_string(call.occurrence)};
     traced.insert(traced.end(), command.begin(), command.end());
@@ -967,11 +1089,14 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     }
 }
 
-const std::vector<int> ending_signals{SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,
+const std::vector<int> ending_signals
+{
+    SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
 #if defined(SIGPOLL)
-                                      SIGPOLL,
+        SIGPOLL,
 #endif
-                                      SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
+        SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ
+};
 
 // A case for each of `signals`, so that each is a test of its own.
 std::vector<StoppedWrite> stopped_writes(const StoppedWrite& route, const std::vector<int>& signals)
@@ -991,7 +1116,8 @@ std::vector<StoppedWrite> all_stopped_writes()
          stopped_writes({"named_temporary_link_to_a_missing_file", true, true, 0}, {SIGINT, SIGPIPE, SIGUSR1})) {
         cases.push_back(c);
     }
-    for (const StoppedWrite& c : stopped_writes({"link_to_a_missing_file", false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
+    for (const StoppedWrite& c :
+         stopped_writes({"link_to_a_missing_file", false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
         cases.push_back(c);
     }
     return cases;

@@ -45,7 +45,8 @@ bool running_as_root();
 // The user and group that RunOptions::unprivileged runs the program as.
 inline constexpr unsigned UNPRIVILEGED_ID = 65534;
 
-// Runs `command` (the program, found on PATH unless it names a folder, then its arguments, passed as they are: no shell) and waits for it.
+// Runs `command` (the program, found on PATH unless it names a folder, then its arguments, passed as they are: no
+// shell) and waits for it.
 RunOutcome run_program(const std::vector<std::string>& command, const RunOptions& options);
 
 } // namespace keldo::testing

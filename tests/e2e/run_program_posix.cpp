@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string>
 #include <iterator>
+#include <string>
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sched.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -46,10 +46,7 @@ bool hide_descriptor_folder()
 
 } // namespace
 
-bool running_as_root()
-{
-    return geteuid() == 0;
-}
+bool running_as_root() { return geteuid() == 0; }
 
 RunOutcome run_program(const std::vector<std::string>& command, const RunOptions& options)
 {
@@ -71,10 +68,11 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     const pid_t child = fork();
     if (child == 0) {
         const int nothing = open("/dev/null", O_RDONLY);
-        const int output = options.standard_output_file
-                               ? open(options.standard_output_file->path.c_str(),
-                                      O_WRONLY | O_CREAT | (options.standard_output_file->append ? O_APPEND : O_TRUNC), 0666)
-                               : out;
+        const int output =
+            options.standard_output_file
+                ? open(options.standard_output_file->path.c_str(),
+                       O_WRONLY | O_CREAT | (options.standard_output_file->append ? O_APPEND : O_TRUNC), 0666)
+                : out;
         if (nothing < 0 || output < 0 || dup2(nothing, 0) < 0 || dup2(output, 1) < 0 || dup2(err, 2) < 0) {
             _exit(126);
         }
