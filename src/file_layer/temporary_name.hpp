@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace keldo::file_system {
 
@@ -22,7 +23,7 @@ std::basic_string<Char> temporary_name(std::basic_string_view<Char> name, std::s
     constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
     constexpr std::size_t letters = 6;
     const auto continues_a_character = [](Char unit) {
-        const auto value = static_cast<unsigned long>(unit);
+        const auto value = static_cast<unsigned long>(static_cast<std::make_unsigned_t<Char>>(unit));
         return sizeof(Char) == 1 ? (value & 0xC0U) == 0x80U : value >= 0xDC00U && value <= 0xDFFFU;
     };
     std::size_t keep = std::min(name.size(), name_max - 1 - marker.size() - letters);
