@@ -65,12 +65,13 @@ std::string windows_path(std::string path)
     return "Z:" + path;
 }
 
-// A copy of keldo in `top` (a folder anyone may enter), which the unprivileged user can run wherever
-// the build folder is.
-std::string keldo_for_anyone(const testing::TemporaryFolder& top)
+// A copy of keldo (or of `tool`) in `top` (a folder anyone may enter), which the unprivileged user can
+// run wherever the build folder is.
+std::string keldo_for_anyone(const testing::TemporaryFolder& top,
+                             const std::vector<std::string>& tool = testing::tools.keldo)
 {
-    const fs::path copy = top.path / "keldo";
-    fs::copy_file(testing::tools.keldo.back(), copy, fs::copy_options::overwrite_existing);
+    const fs::path copy = top.path / fs::path{tool.back()}.filename();
+    fs::copy_file(tool.back(), copy, fs::copy_options::overwrite_existing);
     fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     return copy.string();
@@ -837,9 +838,12 @@ TEST(KeldoReplace, TheFileThatStandardOutputGoesToIsRefused)
             line += (c.appends ? " >> " : " > ") + windows_path(output);
             outcome = run_program({tool.front(), "cmd", "/c", line}, {});
         } else {
-            outcome = testing::run_tool(
-                tool, arguments,
-                {.unprivileged = true, .standard_output_file = testing::RunOptions::OutputFile{output, c.appends}});
+            // A copy the unprivileged user can run, wherever the build folder is.
+            std::vector<std::string> command{keldo_for_anyone(top, tool)};
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            outcome =
+                run_program(command, {.unprivileged = true,
+                                      .standard_output_file = testing::RunOptions::OutputFile{output, c.appends}});
         }
         fs::permissions(place, fs::perms::owner_all);
 
