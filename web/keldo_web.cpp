@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: MIT
 // What the page's worker needs beside keldo.h's functions, all through them: the header's macros and
 // values, keldo-pack's report, which of a job's files a refusal is about, and the progress of a pack.
-// Only the warm-up reaches into the core, for the original it packs behind (see keldo_web_warm_up).
 
 #include "keldo/keldo.h"
-
-#include "format.hpp"
-#include "pack_file.hpp"
-#include "status.hpp"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +29,48 @@ void tell_percent(void* context, unsigned permille)
 }
 
 constexpr std::string_view DECODED_SIGNATURE = "PS-X EXE";
-constexpr std::size_t WARM_UP_SIZE = std::size_t{1} << 18;
+
+// 256 KiB of literals, short matches and long ones, as in code: a small generator's bytes, often
+// copied from a little (up to 64 bytes) or a long way (up to 4096) back, behind DECODED_SIGNATURE.
+std::vector<std::uint8_t> executable_like_data()
+{
+    constexpr std::size_t size = std::size_t{1} << 18;
+    constexpr std::size_t short_reach = 64;
+    constexpr std::size_t long_reach = 4096;
+    std::vector<std::uint8_t> data(size);
+    std::uint32_t state = 1;
+    const auto next = [&state] {
+        state = state * 1664525U + 1013904223U;
+        return state >> 8;
+    };
+    std::copy(DECODED_SIGNATURE.begin(), DECODED_SIGNATURE.end(), data.begin());
+    for (std::size_t at = DECODED_SIGNATURE.size(); at < data.size();) {
+        const std::uint32_t choice = next();
+        if (choice % 4 == 0 || at < long_reach) {
+            data[at++] = static_cast<std::uint8_t>(choice >> 8);
+            continue;
+        }
+        const std::size_t distance = 1 + (choice >> 4) % (choice % 8 < 4 ? short_reach : long_reach);
+        const std::size_t length = std::min<std::size_t>(2 + (choice >> 20) % 40, data.size() - at);
+        for (std::size_t k = 0; k < length; ++k, ++at) {
+            data[at] = data[at - distance];
+        }
+    }
+    return data;
+}
+
+// The smallest original there is: a leading region of zeros, then a stream of DECODED_SIGNATURE
+// alone (a flag byte of eight literals, the literals, then a flag byte and the three zero bytes of
+// the end marker). keldo_decode proves it one before it is used.
+std::vector<std::uint8_t> smallest_original()
+{
+    constexpr std::size_t leading_region = 4096;
+    std::vector<std::uint8_t> original(leading_region);
+    original.push_back(0xFF);
+    original.insert(original.end(), DECODED_SIGNATURE.begin(), DECODED_SIGNATURE.end());
+    original.insert(original.end(), {0x00, 0x00, 0x00, 0x00});
+    return original;
+}
 
 } // namespace
 
@@ -80,7 +115,7 @@ EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_decode(const unsigned char* file, si
 
 // For a file that Restore refused: a line that tells the usual mistake, a decoded executable given in
 // place of the compressed one, when the file looks like one; an empty text otherwise.
-EMSCRIPTEN_KEEPALIVE const char* keldo_web_restore_hint(const unsigned char* file, size_t file_size)
+EMSCRIPTEN_KEEPALIVE const char* keldo_web_decode_hint(const unsigned char* file, size_t file_size)
 {
     const bool decoded =
         file_size >= DECODED_SIGNATURE.size() && std::equal(DECODED_SIGNATURE.begin(), DECODED_SIGNATURE.end(), file);
@@ -109,41 +144,17 @@ EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_pack(const unsigned char* original, 
 // through the very functions the page calls, which makes them hot before the user's pack begins.
 EMSCRIPTEN_KEEPALIVE void keldo_web_warm_up()
 {
-    // Literals, short matches and long ones, as in code: a small generator's bytes, often copied from
-    // a little or a long way back.
-    std::vector<std::uint8_t> data(WARM_UP_SIZE);
-    std::uint32_t state = 1;
-    const auto next = [&state] {
-        state = state * 1664525U + 1013904223U;
-        return state >> 8;
-    };
-    std::copy(DECODED_SIGNATURE.begin(), DECODED_SIGNATURE.end(), data.begin());
-    for (std::size_t at = DECODED_SIGNATURE.size(); at < data.size();) {
-        const std::uint32_t choice = next();
-        if (choice % 4 == 0 || at < keldo::LONG_WINDOW) {
-            data[at++] = static_cast<std::uint8_t>(choice >> 8);
-            continue;
-        }
-        const std::size_t distance =
-            choice % 8 < 4 ? 1 + (choice >> 4) % keldo::SHORT_WINDOW : 1 + (choice >> 4) % keldo::LONG_WINDOW;
-        const std::size_t length = std::min<std::size_t>(2 + (choice >> 20) % 40, data.size() - at);
-        for (std::size_t k = 0; k < length; ++k, ++at) {
-            data[at] = data[at - distance];
-        }
-    }
-    // An original to pack behind: its leading region, then the stream of the signature alone.
-    const std::array<std::uint8_t, keldo::STREAM_OFFSET> leading_region{};
-    std::vector<std::uint8_t> original(keldo::STREAM_OFFSET + 64);
-    const keldo::PackResult made =
-        keldo::pack_behind(leading_region, std::span{data}.first(keldo::SIGNATURE_LITERALS), original);
+    const std::vector<std::uint8_t> original = smallest_original();
+    std::vector<std::uint8_t> data = executable_like_data();
     std::vector<std::uint8_t> packed(KELDO_PACKED_CAPACITY);
-    std::size_t packed_size = 0;
+    std::size_t size = 0;
     const auto ignore = [](void*, unsigned) {};
-    if (made.status == keldo::Status::ok &&
-        keldo_pack_with_progress(original.data(), made.size, data.data(), data.size(), packed.data(), packed.size(),
-                                 &packed_size, ignore, nullptr) == KELDO_OK) {
-        std::size_t decoded_size = 0;
-        keldo_decode(packed.data(), packed_size, data.data(), data.size(), &decoded_size);
+    std::array<std::uint8_t, DECODED_SIGNATURE.size()> signature{};
+    if (keldo_decode(original.data(), original.size(), signature.data(), signature.size(), &size) == KELDO_OK) {
+        if (keldo_pack_with_progress(original.data(), original.size(), data.data(), data.size(), packed.data(),
+                                     packed.size(), &size, ignore, nullptr) == KELDO_OK) {
+            keldo_decode(packed.data(), size, data.data(), data.size(), &size);
+        }
     }
 }
 

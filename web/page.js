@@ -24,7 +24,7 @@ const WORDS = {
 // which would only flicker.
 const MOMENT = 300;
 
-// One of the page's two tasks, with a worker of its own, so that a restore never waits for a pack:
+// One of the page's two tasks, with a worker of its own, so that a decode never waits for a pack:
 // its section and fields, and the places where it tells how a job went. A new job ends the one
 // running, since its result would be replaced anyway, by ending that job's worker.
 class Task {
@@ -175,7 +175,7 @@ function derivedName(name, suffix) {
   return match ? `${match[1]}${suffix}${match[2]}` : `${name}${suffix}.elf`;
 }
 
-const restore = new Task('decode', ['decode-input']);
+const decoding = new Task('decode', ['decode-input']);
 const packing = new Task('pack', ['pack-original', 'pack-decoded']);
 const hint = element('decode-hint');
 const sizes = element('pack-sizes');
@@ -204,22 +204,22 @@ function chosen(task) {
 
 element('decode-input').addEventListener('change', async () => {
   hint.hidden = true;
-  const files = chosen(restore);
+  const files = chosen(decoding);
   if (!files) {
     return;
   }
-  const answer = await restore.run('decode', files);
+  const answer = await decoding.run('decode', files);
   if (!answer) {
     return;
   }
   if (!answer.bytes) {
     hint.textContent = answer.hint || '';
     hint.hidden = !answer.hint;
-    restore.refuse(answer.message, answer.fault, answer.hint ? [hint] : []);
+    decoding.refuse(answer.message, answer.fault, answer.hint ? [hint] : []);
     return;
   }
-  restore.message.textContent = answer.message;
-  restore.offer(answer.bytes, derivedName(files[0].name, '.decoded'));
+  decoding.message.textContent = answer.message;
+  decoding.offer(answer.bytes, derivedName(files[0].name, '.decoded'));
 });
 
 // The new size against the original's, on one scale where the longer of the two fills the track;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A worker of the page: runs the core's restore or pack on the files the page posts to it, one job at
+// A worker of the page: runs the core's decode or pack on the files the page posts to it, one job at
 // a time; the page ends the worker to end a job. Emscripten's glue comes before this script, in the
 // same text: it defines createKeldo().
 'use strict';
@@ -76,7 +76,7 @@ function decode(keldo, [input]) {
   const capacity = keldo._keldo_web_decoded_capacity();
   return onHeap(keldo, [input], capacity,
     (inputAt, output, size, fault) => keldo._keldo_web_decode(inputAt, input.length, output, capacity, size, fault),
-    (inputAt) => ({ hint: keldo.UTF8ToString(keldo._keldo_web_restore_hint(inputAt, input.length)) }));
+    (inputAt) => ({ hint: keldo.UTF8ToString(keldo._keldo_web_decode_hint(inputAt, input.length)) }));
 }
 
 function pack(keldo, [original, decoded], { sameSize }) {
@@ -102,7 +102,7 @@ const jobs = {
 // A message { job: "decode" | "pack", files, options } gets progress messages { progress } during a
 // pack, then the answer { message, fault, bytes? }: "message" is keldo_status_message's text, "fault"
 // the index in `files` of the file it is about, or null. A pack's options are { sameSize }, which keeps
-// the original's length as keldo-pack --same-size does. A refused restore adds its "hint" (an empty
+// the original's length as keldo-pack --same-size does. A refused decode adds its "hint" (an empty
 // text when there is none); a pack adds the original's size read, the largest size the game takes
 // (limit) and, when it succeeded, keldo-pack's report. When the page itself fails, the answer is
 // { failure, fault: null }, with what went wrong, for the page to word.

@@ -11,23 +11,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace keldo {
 
 // The smallest compressed executable, in bytes, inclusive.
-inline constexpr std::size_t INPUT_MIN_SIZE = 4096;
+inline constexpr std::size_t COMPRESSED_MIN_SIZE = 4096;
 // The largest compressed executable, in bytes, inclusive: the game has no room for more.
-inline constexpr std::size_t INPUT_MAX_SIZE = 0x100000;
+inline constexpr std::size_t COMPRESSED_MAX_SIZE = 0x100000;
 // Offset of the stream in the file; the bytes before it are not part of the output.
 inline constexpr std::size_t STREAM_OFFSET = 4096;
-// The stream's first four bytes read as a little-endian value: flag byte FF, then "PS-".
-inline constexpr std::uint32_t STREAM_SIGNATURE = 0x2D5350FF;
+// Every decoded executable begins with these bytes.
+inline constexpr std::string_view EXECUTABLE_MAGIC = "PS-";
+// The stream's first flag byte: eight literals.
+inline constexpr std::uint8_t SIGNATURE_FLAGS = 0xFF;
+// The stream's first four bytes read as a little-endian value: its first flag byte, then the magic's
+// three literals.
+inline constexpr std::uint32_t STREAM_SIGNATURE = SIGNATURE_FLAGS |
+                                                  std::uint32_t{static_cast<unsigned char>(EXECUTABLE_MAGIC[0])} << 8 |
+                                                  std::uint32_t{static_cast<unsigned char>(EXECUTABLE_MAGIC[1])} << 16 |
+                                                  std::uint32_t{static_cast<unsigned char>(EXECUTABLE_MAGIC[2])} << 24;
+static_assert(STREAM_SIGNATURE == 0x2D5350FF);
 // Length of the signature, in bytes.
 inline constexpr std::size_t SIGNATURE_SIZE = 4;
 // The signature's flag byte announces this many literals, so every stream begins with them.
 inline constexpr std::size_t SIGNATURE_LITERALS = 8;
-// Size of the output block: no decoded executable is larger.
-inline constexpr std::size_t OUTPUT_CAPACITY = 0x1000000;
+// The smallest decoded executable, in bytes, inclusive: the signature's literals.
+inline constexpr std::size_t DECODED_MIN_SIZE = SIGNATURE_LITERALS;
+// The largest decoded executable, in bytes, inclusive: the size of the output block.
+inline constexpr std::size_t DECODED_MAX_SIZE = 0x1000000;
 
 // Flag bits in one flag byte, used lowest first.
 inline constexpr unsigned FLAG_BITS = 8;

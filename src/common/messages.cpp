@@ -19,11 +19,11 @@ std::string_view status_message(Status status) noexcept
         return "File too big";
     case Status::not_compressed_elf:
         return "File is not a valid compressed ELF";
-    case Status::data_truncated:
+    case Status::compressed_truncated:
         return "Compressed data is truncated";
     case Status::decoded_too_big:
         return "Decoded data is too big";
-    case Status::data_corrupt:
+    case Status::compressed_corrupt:
         return "Compressed data is corrupt";
     case Status::not_decoded_elf:
         return "File is not a decoded ELF";
@@ -31,7 +31,7 @@ std::string_view status_message(Status status) noexcept
         return "Packed file is too big";
     case Status::memory_error:
         return "Memory error";
-    case Status::self_check_failed:
+    case Status::internal_error:
         return "Internal error: the packed data does not expand to the decoded ELF";
     case Status::invalid_argument:
         return "Invalid argument";

@@ -15,13 +15,13 @@ enum class Status {
     file_too_small = 1,               // shorter than the format allows
     file_too_big = 2,                 // longer than the format allows
     not_compressed_elf = 3,           // no stream signature at the stream's offset
-    data_truncated = 4,               // the stream ends before its end marker
+    compressed_truncated = 4,         // the stream ends before its end marker
     decoded_too_big = 5,              // the stream describes more bytes than the output holds
-    data_corrupt = 6,                 // a match reaches back before the start of the output
+    compressed_corrupt = 6,           // a match reaches back before the start of the output
     not_decoded_elf = 7,              // a decoded executable that does not begin with "PS-"
     packed_too_big = 8,               // even the shortest stream does not fit
     memory_error = 9,                 // the heap could not supply the working memory
-    self_check_failed = 10,           // the packed stream does not expand back to its input
+    internal_error = 10,              // the packed stream does not expand back to its input
     invalid_argument = 11,            // a caller of the library passed a null or overlapping buffer
     packed_larger_than_original = 12, // the original's length is to be kept, and the stream does not fit in it
     file_open_error = 13,             // an input file cannot be opened

@@ -21,9 +21,9 @@ void pack_compressed_executable(const char* original_elf, const char* decoded_el
         exit_with_status(checked.status());
     }
     const LoadedFile decoded = read_whole_file(decoded_elf, static_cast<std::int64_t>(SIGNATURE_LITERALS),
-                                               static_cast<std::int64_t>(OUTPUT_CAPACITY));
-    const ByteBlock packed = alloc_zeroed_or_exit(INPUT_MAX_SIZE);
-    const PackResult result = pack_file(checked, decoded.bytes, {packed.get(), INPUT_MAX_SIZE}, {}, same_size);
+                                               static_cast<std::int64_t>(DECODED_MAX_SIZE));
+    const ByteBlock packed = alloc_zeroed_or_exit(COMPRESSED_MAX_SIZE);
+    const PackResult result = pack_file(checked, decoded.bytes, {packed.get(), COMPRESSED_MAX_SIZE}, {}, same_size);
     if (result.status != Status::ok) {
         exit_with_status(result.status);
     }

@@ -79,8 +79,8 @@ public:
     std::size_t below(std::size_t rank) const
     {
         const std::size_t word = rank / WORD_BITS;
-        if (const std::uint64_t near = words_[word] & bits_below(rank % WORD_BITS); near != 0) {
-            return word * WORD_BITS + highest(near);
+        if (const std::uint64_t present = words_[word] & bits_below(rank % WORD_BITS); present != 0) {
+            return word * WORD_BITS + highest(present);
         }
         std::size_t group = word / WORD_BITS;
         std::uint64_t nonempty = summary_[group] & bits_below(word % WORD_BITS);
@@ -98,8 +98,8 @@ public:
     std::size_t above(std::size_t rank) const
     {
         const std::size_t word = rank / WORD_BITS;
-        if (const std::uint64_t near = words_[word] & bits_above(rank % WORD_BITS); near != 0) {
-            return word * WORD_BITS + lowest(near);
+        if (const std::uint64_t present = words_[word] & bits_above(rank % WORD_BITS); present != 0) {
+            return word * WORD_BITS + lowest(present);
         }
         std::size_t group = word / WORD_BITS;
         std::uint64_t nonempty = summary_[group] & bits_above(word % WORD_BITS);
@@ -142,11 +142,11 @@ public:
         }
         const std::size_t rank = rank_[at - start_];
         Match best;
-        for (const std::size_t near : {window_.below(rank), window_.above(rank)}) {
-            if (near == NONE) {
+        for (const std::size_t neighbour : {window_.below(rank), window_.above(rank)}) {
+            if (neighbour == NONE) {
                 continue;
             }
-            const std::size_t from = start_ + order_[near];
+            const std::size_t from = start_ + order_[neighbour];
             if (const std::size_t length = common_length(&data_[from], &data_[at], limit); length > best.length) {
                 best = {length, at - from};
             }
@@ -335,18 +335,18 @@ void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
     SortedWindow sorted{data, first - std::min(first, LONG_WINDOW),
                         std::min(data.size(), first + found.size() + LONG_MAX_LENGTH)};
     HashedWindow hashed{data, first};
-    ShortMatchFinder near{data, first};
+    ShortMatchFinder short_finder{data, first};
     Match previous{before.long_length, before.long_distance};
     for (std::size_t k = 0; k < found.size(); ++k) {
         const std::size_t at = first + k;
         const std::size_t limit = std::min(LONG_MAX_LENGTH, data.size() - at);
         // One byte less of the previous position's match is sure; when one byte more makes the
         // longest match the format allows (as in runs and repeated blocks), no search is needed.
-        const bool goes_on =
+        const bool previous_match_extends =
             previous.length > limit ||
             (previous.length == limit && data[at + limit - 1] == data[at + limit - 1 - previous.distance]);
         Match match;
-        if (goes_on) {
+        if (previous_match_extends) {
             match = {limit, previous.distance};
         } else if (limit >= LONG_MIN_LENGTH) {
             const std::optional<Match> walked = hashed.longest(at, limit);
@@ -363,14 +363,14 @@ void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
         const std::size_t short_limit = std::min(SHORT_MAX_LENGTH, limit);
         const Match short_match = match.distance <= SHORT_WINDOW && match.length >= short_limit
                                       ? Match{short_limit, match.distance}
-                                      : near.longest(at, short_limit);
+                                      : short_finder.longest(at, short_limit);
         if (short_match.length >= SHORT_MIN_LENGTH) {
             here.short_length = static_cast<std::uint8_t>(short_match.length);
             here.short_distance = static_cast<std::uint8_t>(short_match.distance);
         }
         sorted.advance(at);
         hashed.advance(at);
-        near.advance(at);
+        short_finder.advance(at);
     }
 }
 

@@ -10,12 +10,9 @@
 #include <algorithm>
 #include <new>
 #include <optional>
-#include <string_view>
 
 namespace keldo {
 namespace {
-
-constexpr std::string_view EXECUTABLE_MAGIC = "PS-";
 
 // True when `stream` is exactly a stream that expands to `decoded`; `work` is as long as `decoded`.
 bool expands_to(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> decoded,
@@ -26,32 +23,32 @@ bool expands_to(std::span<const std::uint8_t> stream, std::span<const std::uint8
            std::equal(decoded.begin(), decoded.end(), work.begin());
 }
 
-} // namespace
-
-PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<const std::uint8_t> decoded,
-                       std::span<std::uint8_t> packed, ParseProgress progress,
-                       std::optional<std::size_t> exact_size) noexcept
+// pack_file behind `leading_region`, the beginning of a checked original; an `exact_size` other than 0
+// is the result's length.
+PackResult build_compressed_executable(std::span<const std::uint8_t> leading_region,
+                                       std::span<const std::uint8_t> decoded, std::span<std::uint8_t> packed,
+                                       ParseProgress progress, std::size_t exact_size) noexcept
 {
     if (leading_region.size() != STREAM_OFFSET) {
         return {Status::invalid_argument, 0, PackInput::neither};
     }
-    if (decoded.size() < SIGNATURE_LITERALS) {
+    if (decoded.size() < DECODED_MIN_SIZE) {
         return {Status::file_too_small, 0, PackInput::decoded};
     }
-    if (decoded.size() > OUTPUT_CAPACITY) {
+    if (decoded.size() > DECODED_MAX_SIZE) {
         return {Status::file_too_big, 0, PackInput::decoded};
     }
     if (!std::equal(EXECUTABLE_MAGIC.begin(), EXECUTABLE_MAGIC.end(), decoded.begin())) {
         return {Status::not_decoded_elf, 0, PackInput::decoded};
     }
     // A result too long for `packed` is blamed on the decoded file, of which it is made.
-    const std::size_t room = std::min(packed.size(), INPUT_MAX_SIZE);
-    if (room < STREAM_OFFSET || exact_size.value_or(0) > room) {
+    const std::size_t room = std::min(packed.size(), COMPRESSED_MAX_SIZE);
+    if (room < STREAM_OFFSET || exact_size > room) {
         return {Status::packed_too_big, 0, PackInput::decoded};
     }
     // A length to keep is the limit of the stream, and a stream past it is refused as such.
-    const std::size_t limit = exact_size.value_or(room);
-    const Status too_long = exact_size ? Status::packed_larger_than_original : Status::packed_too_big;
+    const std::size_t limit = exact_size != 0 ? exact_size : room;
+    const Status too_long = exact_size != 0 ? Status::packed_larger_than_original : Status::packed_too_big;
     if (limit < STREAM_OFFSET) {
         return {too_long, 0, PackInput::decoded};
     }
@@ -67,10 +64,10 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
             return {too_long, 0, PackInput::decoded};
         }
         if (!expands_to(*stream, decoded, {work.get(), decoded.size()})) {
-            return {Status::self_check_failed, 0, PackInput::neither};
+            return {Status::internal_error, 0, PackInput::neither};
         }
         const std::size_t stream_end = STREAM_OFFSET + stream->size();
-        const std::size_t size = exact_size.value_or(stream_end);
+        const std::size_t size = exact_size != 0 ? exact_size : stream_end;
         std::copy(leading_region.begin(), leading_region.end(), packed.begin());
         std::copy(stream->begin(), stream->end(), packed.subspan(STREAM_OFFSET).begin());
         const std::span<std::uint8_t> padding = packed.subspan(stream_end, size - stream_end);
@@ -80,6 +77,8 @@ PackResult pack_behind(std::span<const std::uint8_t> leading_region, std::span<c
         return {Status::memory_error, 0, PackInput::neither};
     }
 }
+
+} // namespace
 
 CheckedOriginal check_original(std::span<const std::uint8_t> original) noexcept
 {
@@ -92,8 +91,8 @@ PackResult pack_file(const CheckedOriginal& original, std::span<const std::uint8
     if (original.status() != Status::ok) {
         return {original.status(), 0, PackInput::original};
     }
-    const std::optional<std::size_t> exact_size = same_size ? std::optional{original.bytes().size()} : std::nullopt;
-    return pack_behind(original.bytes().first(STREAM_OFFSET), decoded, packed, progress, exact_size);
+    return build_compressed_executable(original.bytes().first(STREAM_OFFSET), decoded, packed, progress,
+                                       same_size ? original.bytes().size() : 0);
 }
 
 } // namespace keldo

@@ -68,12 +68,12 @@ void arm(const std::wstring& path)
 
 void disarm() { armed.store(false, std::memory_order_release); }
 
-struct Place {
+struct FolderAndName {
     std::wstring folder; // ends in a separator, or empty for the current folder
     std::wstring name;
 };
 
-Place place_of(const std::wstring& path)
+FolderAndName split_path(const std::wstring& path)
 {
     const auto separator = path.find_last_of(L"/\\");
     if (separator == std::wstring::npos) {
@@ -83,7 +83,7 @@ Place place_of(const std::wstring& path)
 }
 
 // The temporary beside the file for each attempt; a name has at most 255 UTF-16 units.
-std::wstring temporary_path(const Place& place, unsigned attempt)
+std::wstring temporary_path(const FolderAndName& place, unsigned attempt)
 {
     const unsigned long long seed = GetTickCount64() ^ static_cast<unsigned long long>(GetCurrentProcessId()) << 20U ^
                                     attempt * 0x9E3779B97F4A7C15ULL;
@@ -150,7 +150,7 @@ bool reserve(HANDLE file, ULONGLONG old_length, std::size_t size)
 WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes)
 {
     const std::wstring target_path = wide(target.path);
-    const Place place = place_of(target_path);
+    const FolderAndName place = split_path(target_path);
     std::wstring temporary;
     Handle file{INVALID_HANDLE_VALUE};
     for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {

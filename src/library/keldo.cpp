@@ -30,13 +30,13 @@ constexpr std::array C_STATUSES{
     StatusPair{Status::file_too_small, KELDO_FILE_TOO_SMALL},
     StatusPair{Status::file_too_big, KELDO_FILE_TOO_BIG},
     StatusPair{Status::not_compressed_elf, KELDO_NOT_COMPRESSED_ELF},
-    StatusPair{Status::data_truncated, KELDO_COMPRESSED_TRUNCATED},
+    StatusPair{Status::compressed_truncated, KELDO_COMPRESSED_TRUNCATED},
     StatusPair{Status::decoded_too_big, KELDO_DECODED_TOO_BIG},
-    StatusPair{Status::data_corrupt, KELDO_COMPRESSED_CORRUPT},
+    StatusPair{Status::compressed_corrupt, KELDO_COMPRESSED_CORRUPT},
     StatusPair{Status::not_decoded_elf, KELDO_NOT_DECODED_ELF},
     StatusPair{Status::packed_too_big, KELDO_PACKED_TOO_BIG},
     StatusPair{Status::memory_error, KELDO_MEMORY_ERROR},
-    StatusPair{Status::self_check_failed, KELDO_INTERNAL_ERROR},
+    StatusPair{Status::internal_error, KELDO_INTERNAL_ERROR},
     StatusPair{Status::invalid_argument, KELDO_INVALID_ARGUMENT},
     StatusPair{Status::packed_larger_than_original, KELDO_PACKED_LARGER_THAN_ORIGINAL},
     StatusPair{Status::file_read_error, KELDO_FILE_READ_ERROR},
@@ -59,7 +59,7 @@ consteval bool is_one_to_one()
     return true;
 }
 static_assert(is_one_to_one());
-static_assert(KELDO_DECODED_CAPACITY == keldo::OUTPUT_CAPACITY && KELDO_PACKED_CAPACITY == keldo::INPUT_MAX_SIZE);
+static_assert(KELDO_DECODED_CAPACITY == keldo::DECODED_MAX_SIZE && KELDO_PACKED_CAPACITY == keldo::COMPRESSED_MAX_SIZE);
 
 // The core's statuses never met here fall back on KELDO_INTERNAL_ERROR rather than on a value the
 // caller cannot know.
