@@ -19,6 +19,7 @@ class Handle {
 public:
     explicit Handle(HANDLE handle) noexcept : handle_{handle} {}
     Handle(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : handle_{std::exchange(other.handle_, INVALID_HANDLE_VALUE)} {}
     Handle& operator=(const Handle&) = delete;
     Handle& operator=(Handle&& other) noexcept
     {
@@ -147,59 +148,77 @@ bool reserve(HANDLE file, ULONGLONG old_length, std::size_t size)
 
 } // namespace
 
-WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes)
-{
-    const std::wstring target_path = wide(target.path);
-    const FolderAndName place = split_path(target_path);
-    std::wstring temporary;
+// A new temporary beside the file, watched from the moment it exists; `error` is set when none could
+// be made.
+struct Temporary {
+    std::wstring path;
     Handle file{INVALID_HANDLE_VALUE};
-    for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
-        temporary = temporary_path(place, attempt);
-        file = Handle{CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr)};
+};
+
+Temporary create_temporary(const FolderAndName& place, WriteOutcome& error)
+{
+    Temporary temporary;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        temporary.path = temporary_path(place, attempt);
+        temporary.file = Handle{CreateFileW(temporary.path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
         // Watched once made, never before: a name that turned out to be taken belongs to someone else.
-        if (file) {
-            arm(temporary);
-        } else if (const DWORD error = GetLastError(); error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-            return outcome_of_making(error);
+        if (temporary.file) {
+            arm(temporary.path);
+            return temporary;
+        }
+        if (const DWORD code = GetLastError(); code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+            error = outcome_of_making(code);
+            return temporary;
         }
     }
-    if (!file) {
-        return WriteOutcome::cannot_create;
-    }
-    const auto fail = [&](WriteOutcome outcome) {
-        DeleteFileW(temporary.c_str());
-        disarm();
-        return outcome;
-    };
-    if (!write_all(file.get(), bytes) || !FlushFileBuffers(file.get())) {
-        file.close();
-        return fail(WriteOutcome::write_failed);
-    }
-    if (!file.close()) {
-        return fail(WriteOutcome::close_failed);
-    }
-    // ReplaceFileW keeps the old file's attributes and security; a new name is simply moved into place.
+    error = WriteOutcome::cannot_create;
+    return temporary;
+}
+
+// The complete temporary takes the target's name. ReplaceFileW keeps the old file's attributes and
+// security; a new name is simply moved into place.
+WriteOutcome put_in_place(const OutputTarget& target, const std::wstring& target_path, const std::wstring& temporary)
+{
     const bool replaced = target.kind == OutputTarget::Kind::regular
                               ? ReplaceFileW(target_path.c_str(), temporary.c_str(), nullptr,
                                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
                               : MoveFileExW(temporary.c_str(), target_path.c_str(),
                                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!replaced) {
-        const DWORD error = GetLastError();
-        // The old file was moved aside but the new one could not take its name: the temporary is now
-        // the only complete copy. It is put in place another way, or else kept, never removed.
-        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-            disarm();
-            return MoveFileExW(temporary.c_str(), target_path.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                       ? WriteOutcome::done
-                       : WriteOutcome::write_failed;
-        }
-        return fail(error == ERROR_ACCESS_DENIED ? WriteOutcome::refused : WriteOutcome::write_failed);
+    if (replaced) {
+        disarm();
+        return WriteOutcome::done;
     }
+    const DWORD error = GetLastError();
+    // The old file was moved aside but the new one could not take its name: the temporary is now the
+    // only complete copy. It is put in place another way, or else kept, never removed.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        disarm();
+        return MoveFileExW(temporary.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? WriteOutcome::done
+                   : WriteOutcome::write_failed;
+    }
+    DeleteFileW(temporary.c_str());
     disarm();
-    return WriteOutcome::done;
+    return error == ERROR_ACCESS_DENIED ? WriteOutcome::refused : WriteOutcome::write_failed;
+}
+
+WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes)
+{
+    const std::wstring target_path = wide(target.path);
+    WriteOutcome error = WriteOutcome::done;
+    Temporary temporary = create_temporary(split_path(target_path), error);
+    if (error != WriteOutcome::done) {
+        return error;
+    }
+    const bool written = write_all(temporary.file.get(), bytes) && FlushFileBuffers(temporary.file.get());
+    const bool closed = temporary.file.close();
+    if (!written || !closed) {
+        DeleteFileW(temporary.path.c_str());
+        disarm();
+        return written ? WriteOutcome::close_failed : WriteOutcome::write_failed;
+    }
+    return put_in_place(target, target_path, temporary.path);
 }
 
 WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std::uint8_t> bytes)
