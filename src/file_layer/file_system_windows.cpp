@@ -81,6 +81,8 @@ FileHandle open_device(const std::string& path)
     // "r+" neither creates nor truncates; a file on disk is refused once open.
     const std::wstring name = name_to_open(path);
     FileHandle file{name.empty() ? nullptr : _wfopen(name.c_str(), L"r+b")};
+    // The C runtime gives a descriptor's handle as an integer, which is how Windows hands it over.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (file && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())))) == FILE_TYPE_DISK) {
         return {};
     }

@@ -1,0 +1,2 @@
+# Empty dependencies file for fuzz_decode_file_image.
+# This may be replaced when dependencies are built.

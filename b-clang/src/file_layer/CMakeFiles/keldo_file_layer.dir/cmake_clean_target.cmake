@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libkeldo_file_layer.a"
+)

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for keldo_file_layer.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for keldo_unit_tests.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,32 @@
+# CMake generated Testfile for 
+# Source directory: /work/main/tests
+# Build directory: /work/main/b-clang/tests
+# 
+# This file includes the relevant testing commands required for 
+# testing this directory and lists subdirectories to be tested as well.
+include("/work/main/b-clang/tests/keldo_unit_tests[1]_include.cmake")
+include("/work/main/b-clang/tests/keldo_library_test[1]_include.cmake")
+include("/work/main/b-clang/tests/keldo_e2e_test[1]_include.cmake")
+add_test([=[install_staged]=] "/usr/bin/cmake" "-DSOURCE=/work/main" "-DSTAGE=/work/main/b-clang/tests/stage" "-DLIBDIR=lib/x86_64-linux-gnu" "-DVERSION=1.0.0" "-DGENERATOR=Unix Makefiles" "-DCXX=/usr/bin/clang++-14" "-DWERROR=OFF" "-DSTEP=install" "-DBUILD=/work/main/b-clang" "-DCONFIG=Release" "-P" "/work/main/tests/consumer/check_consumer.cmake")
+set_tests_properties([=[install_staged]=] PROPERTIES  FIXTURES_SETUP "staged" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;65;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[consumer_find_package]=] "/usr/bin/cmake" "-DSOURCE=/work/main" "-DSTAGE=/work/main/b-clang/tests/stage" "-DLIBDIR=lib/x86_64-linux-gnu" "-DVERSION=1.0.0" "-DGENERATOR=Unix Makefiles" "-DCXX=/usr/bin/clang++-14" "-DWERROR=OFF" "-DSTEP=find_package" "-DWORK=/work/main/b-clang/tests/consumer-cmake" "-P" "/work/main/tests/consumer/check_consumer.cmake")
+set_tests_properties([=[consumer_find_package]=] PROPERTIES  FIXTURES_REQUIRED "staged" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;68;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[consumer_pkg_config]=] "/usr/bin/cmake" "-DSOURCE=/work/main" "-DSTAGE=/work/main/b-clang/tests/stage" "-DLIBDIR=lib/x86_64-linux-gnu" "-DVERSION=1.0.0" "-DGENERATOR=Unix Makefiles" "-DCXX=/usr/bin/clang++-14" "-DWERROR=OFF" "-DSTEP=pkg_config" "-DPKG_CONFIG=/usr/bin/pkg-config" "-DCC=/usr/bin/cc" "-DWORK=/work/main/b-clang/tests/consumer-pkg-config" "-P" "/work/main/tests/consumer/check_consumer.cmake")
+set_tests_properties([=[consumer_pkg_config]=] PROPERTIES  FIXTURES_REQUIRED "staged" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;73;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[consumer_subproject]=] "/usr/bin/cmake" "-DSOURCE=/work/main" "-DSTAGE=/work/main/b-clang/tests/stage" "-DLIBDIR=lib/x86_64-linux-gnu" "-DVERSION=1.0.0" "-DGENERATOR=Unix Makefiles" "-DCXX=/usr/bin/clang++-14" "-DWERROR=OFF" "-DSTEP=subproject" "-DWORK=/work/main/b-clang/tests/consumer-subproject" "-P" "/work/main/tests/consumer/check_consumer.cmake")
+set_tests_properties([=[consumer_subproject]=] PROPERTIES  _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;78;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[configure_without_googletest]=] "/usr/bin/cmake" "-DSOURCE=/work/main" "-DSTAGE=/work/main/b-clang/tests/stage" "-DLIBDIR=lib/x86_64-linux-gnu" "-DVERSION=1.0.0" "-DGENERATOR=Unix Makefiles" "-DCXX=/usr/bin/clang++-14" "-DWERROR=OFF" "-DSTEP=no_googletest" "-DWORK=/work/main/b-clang/tests/configure-without-googletest" "-P" "/work/main/tests/consumer/check_consumer.cmake")
+set_tests_properties([=[configure_without_googletest]=] PROPERTIES  _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;81;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[shared_library_build]=] "/usr/bin/cmake" "-DSOURCE=/work/main" "-DSTAGE=/work/main/b-clang/tests/stage" "-DLIBDIR=lib/x86_64-linux-gnu" "-DVERSION=1.0.0" "-DGENERATOR=Unix Makefiles" "-DCXX=/usr/bin/clang++-14" "-DWERROR=OFF" "-DSTEP=shared" "-DWORK=/work/main/b-clang/tests/consumer-shared" "-DSHARED_LIBRARY=libkeldo.so" "-P" "/work/main/tests/consumer/check_consumer.cmake")
+set_tests_properties([=[shared_library_build]=] PROPERTIES  FIXTURES_SETUP "shared_library" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;86;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[shared_library_exports]=] "/usr/bin/cmake" "-DSOURCE=/work/main" "-DSTAGE=/work/main/b-clang/tests/stage" "-DLIBDIR=lib/x86_64-linux-gnu" "-DVERSION=1.0.0" "-DGENERATOR=Unix Makefiles" "-DCXX=/usr/bin/clang++-14" "-DWERROR=OFF" "-DSTEP=exports" "-DNM=/usr/bin/llvm-nm-14" "-DWORK=/work/main/b-clang/tests/consumer-shared" "-DSHARED_LIBRARY=libkeldo.so" "-P" "/work/main/tests/consumer/check_consumer.cmake")
+set_tests_properties([=[shared_library_exports]=] PROPERTIES  FIXTURES_REQUIRED "shared_library" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;89;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[python_wheel_install]=] "/usr/bin/cmake" "-DSOURCE=/work/main" "-DSTAGE=/work/main/b-clang/tests/stage" "-DLIBDIR=lib/x86_64-linux-gnu" "-DVERSION=1.0.0" "-DGENERATOR=Unix Makefiles" "-DCXX=/usr/bin/clang++-14" "-DWERROR=OFF" "-DSTEP=wheel" "-DPYTHON=/usr/bin/python3" "-DDIST=/work/main/b-clang/python/dist" "-DVENV=/work/main/b-clang/tests/python-venv" "-DNM=/usr/bin/llvm-nm-14" "-P" "/work/main/tests/consumer/check_consumer.cmake")
+set_tests_properties([=[python_wheel_install]=] PROPERTIES  FIXTURES_SETUP "python_venv" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;97;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[python_package]=] "/work/main/b-clang/tests/python-venv/bin/python" "-m" "pytest" "-p" "no:cacheprovider" "-q" "/work/main/tests/python")
+set_tests_properties([=[python_package]=] PROPERTIES  ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1" FIXTURES_REQUIRED "python_venv" TIMEOUT "600" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;100;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[manual_page_keldo]=] "/usr/bin/cmake" "-DMAN=/usr/bin/man" "-DPAGE=/work/main/docs/man/keldo.1" "-DPROGRAM=/work/main/b-clang/keldo" "-DSOURCE=/work/main" "-DVERSION=1.0.0" "-DUNPRINTED=ok;invalid_argument;not_decoded_elf;packed_too_big;internal_error;packed_larger_than_original" "-P" "/work/main/docs/man/check_manual_page.cmake")
+set_tests_properties([=[manual_page_keldo]=] PROPERTIES  SKIP_REGULAR_EXPRESSION "man is not installed" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;125;add_test;/work/main/tests/CMakeLists.txt;0;")
+add_test([=[manual_page_keldo-pack]=] "/usr/bin/cmake" "-DMAN=/usr/bin/man" "-DPAGE=/work/main/docs/man/keldo-pack.1" "-DPROGRAM=/work/main/b-clang/keldo-pack" "-DSOURCE=/work/main" "-DVERSION=1.0.0" "-DUNPRINTED=ok;invalid_argument" "-P" "/work/main/docs/man/check_manual_page.cmake")
+set_tests_properties([=[manual_page_keldo-pack]=] PROPERTIES  SKIP_REGULAR_EXPRESSION "man is not installed" _BACKTRACE_TRIPLES "/work/main/tests/CMakeLists.txt;125;add_test;/work/main/tests/CMakeLists.txt;0;")
+subdirs("support")
