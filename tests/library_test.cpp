@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The C interface as a program that links libkeldo uses it: whole files in caller-owned buffers.
 
-#include "compress_stream.hpp"
 #include "compressed_file.hpp"
 #include "hex.hpp"
 #include "keldo/keldo.h"
@@ -11,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -48,8 +49,16 @@ Decoded pack(const Bytes& original, const Bytes& data, std::size_t capacity = KE
     return {status, packed};
 }
 
-const Bytes game = executable_like(100000, 1);
-const Bytes game_file = compressed_file(compress_stream(game));
+Bytes read_example(const std::string& name)
+{
+    std::ifstream file{std::string{KELDO_EXAMPLES} + "/" + name, std::ios::binary};
+    return {std::istreambuf_iterator<char>{file}, {}};
+}
+
+// The bundled example, which the committed files prove the tools make and restore: the library needs
+// no other part of the project to make its test files.
+const Bytes game = read_example("example.decoded.elf");
+const Bytes game_file = read_example("example.elf");
 
 TEST(Library, DecodesAWholeFileIntoTheCallersBuffer)
 {

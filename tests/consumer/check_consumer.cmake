@@ -3,6 +3,7 @@
 #   install       BUILD installed into STAGE, a fresh folder (CONFIG: the configuration to install)
 #   find_package  this folder's project configured against STAGE and built in WORK, and its programs
 #                 run on the example
+#   build_tree    the same against the build folder BUILD itself, through the package it exports there
 #   pkg_config    round_trip.c compiled by CC with PKG_CONFIG's flags both ways, and run: for the shared
 #                 library (pkg-config --libs keldo), which it then needs, and for the static one
 #                 (pkg-config --static --libs keldo, linked with -static), which it then needs not
@@ -110,10 +111,15 @@ if(STEP STREQUAL "install")
   file(REMOVE_RECURSE ${STAGE})
   run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${STAGE} --config ${CONFIG})
 
-elseif(STEP STREQUAL "find_package")
+elseif(STEP STREQUAL "find_package" OR STEP STREQUAL "build_tree")
   file(REMOVE_RECURSE ${WORK})
-  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK} ${configure_options}
-    -DCMAKE_PREFIX_PATH=${STAGE} -DKELDO_VERSION=${VERSION})
+  if(STEP STREQUAL "find_package")
+    set(where -DCMAKE_PREFIX_PATH=${STAGE})
+  else()
+    set(where -Dkeldo_DIR=${BUILD}/src/library)
+  endif()
+  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK} ${configure_options} ${where}
+    -DKELDO_VERSION=${VERSION})
   run(${CMAKE_COMMAND} --build ${WORK} --config Release)
   # A multi-configuration generator builds into Release/.
   file(GLOB built ${WORK}/round_trip ${WORK}/Release/round_trip)
