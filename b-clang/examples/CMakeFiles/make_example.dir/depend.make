@@ -1,2 +1,0 @@
-# Empty dependencies file for make_example.
-# This may be replaced when dependencies are built.

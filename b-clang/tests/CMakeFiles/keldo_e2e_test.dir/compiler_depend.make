@@ -1,2 +1,0 @@
-# Empty compiler generated dependencies file for keldo_e2e_test.
-# This may be replaced when dependencies are built.

@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/b-clang/tests/keldo_e2e_test[1]_tests.cmake")
-  include("/work/main/b-clang/tests/keldo_e2e_test[1]_tests.cmake")
-else()
-  add_test(keldo_e2e_test_NOT_BUILT keldo_e2e_test_NOT_BUILT)
-endif()

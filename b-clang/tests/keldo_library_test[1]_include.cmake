@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/b-clang/tests/keldo_library_test[1]_tests.cmake")
-  include("/work/main/b-clang/tests/keldo_library_test[1]_tests.cmake")
-else()
-  add_test(keldo_library_test_NOT_BUILT keldo_library_test_NOT_BUILT)
-endif()

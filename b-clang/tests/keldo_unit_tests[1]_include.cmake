@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/b-clang/tests/keldo_unit_tests[1]_tests.cmake")
-  include("/work/main/b-clang/tests/keldo_unit_tests[1]_tests.cmake")
-else()
-  add_test(keldo_unit_tests_NOT_BUILT keldo_unit_tests_NOT_BUILT)
-endif()

@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libkeldo_test_support.a"
-)
