@@ -30,8 +30,8 @@ bool on_huge_page(const std::uint8_t* bytes) noexcept
     return reinterpret_cast<std::uintptr_t>(bytes) % HUGE_PAGE == 0;
 }
 
-// `length` (whole huge pages) on a huge page's boundary, or null. Linux puts a mapping of whole huge
-// pages on such a boundary by itself (since 6.7); elsewhere one more page is mapped and the ends
+// `length` (whole huge pages) on a huge page's boundary, or null. Linux from 6.7 on puts a mapping of
+// whole huge pages on such a boundary by itself; elsewhere one page more is mapped and what lies
 // beyond the boundaries handed back.
 std::uint8_t* map_huge_pages(std::size_t length) noexcept
 {
@@ -44,8 +44,10 @@ std::uint8_t* map_huge_pages(std::size_t length) noexcept
     if (bytes == nullptr) {
         return nullptr;
     }
-    const std::size_t head = HUGE_PAGE - reinterpret_cast<std::uintptr_t>(bytes) % HUGE_PAGE;
-    munmap(bytes, head);
+    const std::size_t head = (HUGE_PAGE - reinterpret_cast<std::uintptr_t>(bytes) % HUGE_PAGE) % HUGE_PAGE;
+    if (head != 0) {
+        munmap(bytes, head);
+    }
     munmap(bytes + head + length, HUGE_PAGE - head);
     return bytes + head;
 }
