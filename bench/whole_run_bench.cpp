@@ -76,7 +76,7 @@ std::string on_path(const std::string& program)
     const char* const path = std::getenv("PATH");
     std::istringstream folders{path != nullptr ? path : ""};
     for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = (folder.empty() ? std::string{"."} : folder) + "/" + program;
+        std::string candidate = (folder.empty() ? std::string{"."} : folder) + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
