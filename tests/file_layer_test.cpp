@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "file_system.hpp"
 #include "read_input_file.hpp"
+#include "signal_cleanup.hpp"
 #include "temporary_folder.hpp"
 #include "write_output_file.hpp"
+#include "zeroed_block.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,6 +200,47 @@ TEST_F(FileLayer, AFailedWriteLeavesTheOldFileAsItWas)
               "File write error\n");
     EXPECT_EQ(read_file(path), old_content);
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"precious.elf"});
+}
+
+// Either side of each size at which the block is taken differently (small pages, huge pages, a whole
+// number of them or not): all zero, and every byte asked for is there to write.
+TEST(ZeroedBlock, GivesZeroBytesOfEverySizeUpToItsEnd)
+{
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, huge_page / 8 - 1, huge_page / 8,
+                                   std::size_t{703819}, huge_page, huge_page + 1, std::size_t{16} << 20}) {
+        ZeroedBlock block = ZeroedBlock::allocate(size);
+        ASSERT_TRUE(block) << size;
+        std::uint8_t* const bytes = block.get();
+        EXPECT_TRUE(std::all_of(bytes, bytes + size, [](std::uint8_t byte) { return byte == 0; })) << size;
+        bytes[0] = 1;
+        bytes[size - 1] = 1;
+    }
+}
+
+// Armed for a temporary, a signal that was ignored stays ignored and the file stays; one that was not
+// removes the file and ends the process as it would have.
+TEST_F(FileLayer, ArmedCleanupKeepsAnIgnoredSignalIgnoredAndRemovesTheFileOnAnother)
+{
+    const std::string name = "temporary";
+    write_file(folder / name, Bytes{1});
+    EXPECT_EXIT(
+        {
+            std::signal(SIGUSR1, SIG_IGN);
+            const int descriptor = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY);
+            {
+                const file_system::HeldSignals held;
+                file_system::arm_signal_cleanup(descriptor, name);
+            }
+            std::raise(SIGUSR1);
+            if (access((folder / name).c_str(), F_OK) != 0) {
+                std::_Exit(2);
+            }
+            std::raise(SIGUSR2);
+            std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGUSR2), "");
+    EXPECT_EQ(names_in(folder.path), std::vector<std::string>{});
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace keldo {
 
 void decode_compressed_executable(const char* elf_name, const char* new_name)
 {
-    const LoadedFile input = read_input_file(elf_name);
+    LoadedFile input = read_input_file(elf_name);
     // Checked before the output block is asked for, so that a wrong file is named as such.
     if (const Status status = check_file_header(input.bytes); status == Status::not_compressed_elf) {
         // The one message of the tool without a line break after it.
@@ -20,12 +20,15 @@ void decode_compressed_executable(const char* elf_name, const char* new_name)
     } else if (status != Status::ok) {
         exit_with_status(status);
     }
-    const ByteBlock output = alloc_zeroed_or_exit(DECODED_MAX_SIZE);
+    ZeroedBlock output = alloc_zeroed_or_exit(DECODED_MAX_SIZE);
     const DecodeResult result = decode_file(input.bytes, {output.get(), DECODED_MAX_SIZE});
     if (result.status != Status::ok) {
         exit_with_status(result.status);
     }
     write_output_file(new_name, {output.get(), result.size});
+    // Only the "Done" is left before the process ends, which gives the blocks back by itself.
+    input.block.keep_until_exit();
+    output.keep_until_exit();
 }
 
 } // namespace keldo

@@ -14,21 +14,25 @@ namespace keldo {
 
 void pack_compressed_executable(const char* original_elf, const char* decoded_elf, const char* new_name, bool same_size)
 {
-    const LoadedFile original = read_input_file(original_elf);
+    LoadedFile original = read_input_file(original_elf);
     // The original is checked whole before the decoded file is opened, so its faults are named first.
     const CheckedOriginal checked = check_original(original.bytes);
     if (checked.status() != Status::ok) {
         exit_with_status(checked.status());
     }
-    const LoadedFile decoded = read_whole_file(decoded_elf, static_cast<std::int64_t>(SIGNATURE_LITERALS),
-                                               static_cast<std::int64_t>(DECODED_MAX_SIZE));
-    const ByteBlock packed = alloc_zeroed_or_exit(COMPRESSED_MAX_SIZE);
+    LoadedFile decoded = read_whole_file(decoded_elf, static_cast<std::int64_t>(SIGNATURE_LITERALS),
+                                         static_cast<std::int64_t>(DECODED_MAX_SIZE));
+    ZeroedBlock packed = alloc_zeroed_or_exit(COMPRESSED_MAX_SIZE);
     const PackResult result = pack_file(checked, decoded.bytes, {packed.get(), COMPRESSED_MAX_SIZE}, {}, same_size);
     if (result.status != Status::ok) {
         exit_with_status(result.status);
     }
     write_output_file(new_name, {packed.get(), result.size});
     std::fputs(pack_report(decoded.bytes.size(), result.size, original.bytes.size()).c_str(), stdout);
+    // Only the "Done" is left before the process ends, which gives the blocks back by itself.
+    original.block.keep_until_exit();
+    decoded.block.keep_until_exit();
+    packed.keep_until_exit();
 }
 
 } // namespace keldo

@@ -5,9 +5,9 @@
 
 namespace keldo {
 
-ByteBlock alloc_zeroed_or_exit(std::size_t byte_count)
+ZeroedBlock alloc_zeroed_or_exit(std::size_t byte_count)
 {
-    ByteBlock block = alloc_zeroed(byte_count);
+    ZeroedBlock block = ZeroedBlock::allocate(byte_count);
     if (!block) {
         exit_with_status(Status::memory_error);
     }

@@ -23,7 +23,7 @@ LoadedFile read_whole_file(const char* file_name, std::int64_t min_size, std::in
         exit_with_status(Status::file_too_big);
     }
     const auto size = static_cast<std::size_t>(length);
-    ByteBlock block = alloc_zeroed_or_exit(size);
+    ZeroedBlock block = alloc_zeroed_or_exit(size);
     if (std::fread(block.get(), 1, size, file.get()) != size) {
         exit_with_status(Status::file_read_error);
     }

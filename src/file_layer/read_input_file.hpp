@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "byte_block.hpp"
+#include "zeroed_block.hpp"
 
 #include <cstdint>
 #include <span>
@@ -10,7 +10,7 @@ namespace keldo {
 
 // A whole file in memory: `bytes` views all of `block`, exactly as long as the file.
 struct LoadedFile {
-    ByteBlock block;
+    ZeroedBlock block;
     std::span<const std::uint8_t> bytes;
 };
 

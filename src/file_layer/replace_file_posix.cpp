@@ -23,8 +23,8 @@
 namespace keldo::file_system {
 namespace {
 
-// A named temporary file of ours in an open folder: removed on every way out but `forget`, and by the
-// signals that end the process.
+// A named temporary file of ours in an open folder: removed on every way out but `forget`, and, where
+// watched, by the signals that end the process.
 class NamedTemporary {
 public:
     explicit NamedTemporary(int folder) noexcept : folder_{folder} {}
@@ -39,11 +39,21 @@ public:
     int make_and_watch(std::string name, Make make)
     {
         const HeldSignals held;
+        const int error = make_unwatched(std::move(name), make);
+        if (error == 0) {
+            arm_signal_cleanup(folder_, name_);
+        }
+        return error;
+    }
+    // The same without the watch, for a caller that holds the signals from before it until the name is
+    // gone again: none can come while the name exists.
+    template <typename Make>
+    int make_unwatched(std::string name, Make make)
+    {
         if (!make(name)) {
             return errno;
         }
         name_ = std::move(name);
-        arm_signal_cleanup(folder_, name_);
         return 0;
     }
     void forget() noexcept
@@ -175,20 +185,17 @@ WriteOutcome outcome_of_moving(int error)
     }
 }
 
-WriteOutcome move_over(NamedTemporary& temporary, const OutputTarget& target)
+// Renames the temporary over the target, with the signals held by the caller: the name goes and the
+// watch on it ends together, where a signal in between would remove nothing of ours.
+WriteOutcome rename_over(NamedTemporary& temporary, const OutputTarget& target)
 {
-    {
-        // The name goes and the watch on it ends together: a signal in between would remove nothing of ours.
-        const HeldSignals held;
-        if (renameat(target.entry->folder.get(), temporary.name().c_str(), target.entry->folder.get(),
-                     target.entry->name.c_str()) != 0) {
-            const int error = errno;
-            temporary.remove();
-            return outcome_of_moving(error);
-        }
-        temporary.forget();
+    if (renameat(target.entry->folder.get(), temporary.name().c_str(), target.entry->folder.get(),
+                 target.entry->name.c_str()) != 0) {
+        const int error = errno;
+        temporary.remove();
+        return outcome_of_moving(error);
     }
-    flush_folder(target.entry->folder.get());
+    temporary.forget();
     return WriteOutcome::done;
 }
 
@@ -240,21 +247,31 @@ std::optional<WriteOutcome> replace_via_unnamed(const OutputTarget& target, std:
         }
         // Taken since it was looked at, or no file can be linked this way: on through a temporary name.
     }
-    NamedTemporary temporary{target.entry->folder.get()};
-    for (unsigned attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-        const int error = temporary.make_and_watch(temporary_name_for(target.entry->name, name_max, attempt), link_as);
-        if (error == 0) {
-            if (!file.close()) {
-                temporary.remove();
-                return WriteOutcome::close_failed;
+    // The complete file has a name only from here to its rename, two calls later, and the signals wait
+    // all that while: none can find a name of ours to remove, and one that comes takes effect once the
+    // new file is in place. So no handler need be installed at all.
+    std::optional<WriteOutcome> outcome;
+    {
+        const HeldSignals held;
+        NamedTemporary temporary{target.entry->folder.get()};
+        for (unsigned attempt = 0; attempt < NAME_ATTEMPTS && !outcome; ++attempt) {
+            const int error =
+                temporary.make_unwatched(temporary_name_for(target.entry->name, name_max, attempt), link_as);
+            if (error == 0) {
+                if (!file.close()) {
+                    temporary.remove();
+                    return WriteOutcome::close_failed;
+                }
+                outcome = rename_over(temporary, target);
+            } else if (error != EEXIST) {
+                break;
             }
-            return move_over(temporary, target);
-        }
-        if (error != EEXIST) {
-            break;
         }
     }
-    return std::nullopt;
+    if (outcome == WriteOutcome::done) {
+        flush_folder(target.entry->folder.get());
+    }
+    return outcome;
 #else
     (void)target, (void)name_max, (void)keeps_names, (void)bytes;
     return std::nullopt;
@@ -284,7 +301,14 @@ WriteOutcome replace_via_named(const OutputTarget& target, std::size_t name_max,
     if (!file.close()) {
         return WriteOutcome::close_failed;
     }
-    return move_over(temporary, target);
+    {
+        const HeldSignals held;
+        if (const WriteOutcome outcome = rename_over(temporary, target); outcome != WriteOutcome::done) {
+            return outcome;
+        }
+    }
+    flush_folder(target.entry->folder.get());
+    return WriteOutcome::done;
 }
 
 // The file-size limit is met before any byte changes, not part-way with SIGXFSZ.

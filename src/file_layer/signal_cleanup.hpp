@@ -11,7 +11,8 @@ namespace keldo::file_system {
 // SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ)
 // first removes the file `name` in the open folder `folder` (a temporary of ours), then ends the
 // process as the signal would have. Signals that the process ignores stay ignored. `folder` must stay
-// open while armed.
+// open while armed; arming happens with the signals held (HeldSignals), and installs the handler at
+// the first arming only.
 void arm_signal_cleanup(int folder, const std::string& name);
 void disarm_signal_cleanup();
 

@@ -47,6 +47,9 @@ extern "C" void remove_temporary_and_end(int signal_number)
     std::raise(signal_number);
 }
 
+// One call a signal: the handler goes in and the action it replaces comes out, and only a signal that
+// was ignored gets its action back. Called with the signals held, so that none of them can reach the
+// handler in between; setting an ignored signal's action back also drops one that came meanwhile.
 void install_handlers_once()
 {
     static bool installed = false;
@@ -55,15 +58,14 @@ void install_handlers_once()
     }
     installed = true;
     for (const int signal_number : CLEANUP_SIGNALS) {
-        struct sigaction current {};
-        if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
-            continue;
-        }
         struct sigaction action {};
         action.sa_handler = remove_temporary_and_end;
         action.sa_mask = cleanup_signals_but(signal_number);
         action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-        sigaction(signal_number, &action, nullptr);
+        struct sigaction previous {};
+        if (sigaction(signal_number, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            sigaction(signal_number, &previous, nullptr);
+        }
     }
 }
 
