@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+#include "match_blocks.hpp"
+
+#include <algorithm>
+
+namespace keldo {
+namespace {
+
+// Blocks in flight per thread beside the caller: one being found, and some found and waiting for the
+// caller, so that a thread the system holds back for a while does not hold back the others.
+constexpr std::size_t BLOCKS_PER_THREAD = 4;
+
+} // namespace
+
+unsigned pack_threads(unsigned requested) noexcept
+{
+    return std::min(requested == 0 ? machine_threads() : requested, MAX_THREADS);
+}
+
+// A thread finds a block without the last matches of the one before, which may not be found yet:
+// the caller sets it right with rechain_longest_matches once it has them, in order, so that every
+// block is what the chain from the first block gives, whichever thread found it and when. A block
+// that nobody has claimed when the caller needs it, the caller finds itself, with the hint.
+MatchBlocks::MatchBlocks(std::span<const std::uint8_t> data, unsigned threads)
+    : data_(data), block_count_((data.size() + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)
+{
+    // No more threads than blocks, the caller's among them.
+    const std::size_t helpers =
+        std::min<std::size_t>(pack_threads(threads), block_count_) - std::min<std::size_t>(block_count_, 1);
+    // The caller's block, and each helper's.
+    const std::size_t slot_count = helpers == 0 ? 1 : std::min(block_count_, 1 + BLOCKS_PER_THREAD * helpers);
+    slots_.assign(slot_count, std::vector<PositionMatches>(std::min(data.size(), MATCH_BLOCK_SIZE)));
+    found_.assign(slot_count, 0);
+    if (helpers != 0) {
+        threads_.start(helpers, [this] { find_ahead(); });
+    }
+}
+
+MatchBlocks::~MatchBlocks()
+{
+    {
+        const std::lock_guard lock{mutex_};
+        stop_ = true;
+    }
+    claimable_.notify_all();
+    threads_.join();
+}
+
+std::span<PositionMatches> MatchBlocks::slot_of(std::size_t block)
+{
+    const std::size_t first = block * MATCH_BLOCK_SIZE;
+    return std::span{slots_[block % slots_.size()]}.first(std::min(MATCH_BLOCK_SIZE, data_.size() - first));
+}
+
+std::span<const PositionMatches> MatchBlocks::next()
+{
+    const std::size_t block = next_++;
+    const std::span<PositionMatches> matches = slot_of(block);
+    bool claimed = false;
+    {
+        std::unique_lock lock{mutex_};
+        released_ = block;
+        claimable_.notify_all();
+        for (;;) {
+            if (failure_) {
+                std::rethrow_exception(failure_);
+            }
+            if (unclaimed_ == block) {
+                ++unclaimed_;
+                claimed = true;
+                break;
+            }
+            if (found_[block % slots_.size()] == block + 1) {
+                break;
+            }
+            // While a thread finds this block, the caller finds one further on rather than wait.
+            if (claimable()) {
+                find_claimed(lock, unclaimed_++);
+            } else {
+                finished_.wait(lock);
+            }
+        }
+    }
+    const std::size_t first = block * MATCH_BLOCK_SIZE;
+    if (claimed) {
+        find_longest_matches(data_, first, matches, last_);
+    } else {
+        rechain_longest_matches(data_, first, matches, last_);
+    }
+    last_ = matches.back();
+    return matches;
+}
+
+bool MatchBlocks::claimable() const { return unclaimed_ < block_count_ && unclaimed_ < released_ + slots_.size(); }
+
+void MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t block)
+{
+    lock.unlock();
+    try {
+        find_longest_matches(data_, block * MATCH_BLOCK_SIZE, slot_of(block));
+    } catch (...) {
+        lock.lock();
+        failure_ = std::current_exception();
+        stop_ = true;
+        finished_.notify_all();
+        claimable_.notify_all();
+        return;
+    }
+    lock.lock();
+    found_[block % slots_.size()] = block + 1;
+    finished_.notify_all();
+}
+
+void MatchBlocks::find_ahead()
+{
+    std::unique_lock lock{mutex_};
+    for (;;) {
+        claimable_.wait(lock, [&] { return stop_ || claimable(); });
+        if (stop_) {
+            return;
+        }
+        find_claimed(lock, unclaimed_++);
+    }
+}
+
+} // namespace keldo
