@@ -23,7 +23,8 @@ void pack_compressed_executable(const char* original_elf, const char* decoded_el
     const LoadedFile decoded = read_whole_file(decoded_elf, static_cast<std::int64_t>(SIGNATURE_LITERALS),
                                                static_cast<std::int64_t>(DECODED_MAX_SIZE));
     const ByteBlock packed = alloc_zeroed_or_exit(COMPRESSED_MAX_SIZE);
-    const PackResult result = pack_file(checked, decoded.bytes, {packed.get(), COMPRESSED_MAX_SIZE}, {}, same_size);
+    const PackResult result =
+        pack_file(checked, decoded.bytes, {packed.get(), COMPRESSED_MAX_SIZE}, {}, same_size, MACHINE_THREADS);
     if (result.status != Status::ok) {
         exit_with_status(result.status);
     }
