@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -37,15 +36,22 @@ public:
     ~MatchBlocks();
 
     // The matches of the next block, valid until the next call; the first call gives those of
-    // position 0 on. Throws std::bad_alloc where memory runs out, on any of the threads.
+    // position 0 on. Throws std::bad_alloc where memory runs out for the calling thread alone. A
+    // thread beside it that runs out gives its block back, and all stop finding more; where the
+    // caller runs out, they end first and it tries again: memory short of what the threads need
+    // costs only the time they would have saved.
     std::span<const PositionMatches> next();
 
 private:
+    // Ends the threads beside the caller, once each is done with its block.
+    void stop() noexcept;
+    // Makes `count` slots, at least one.
+    void make_slots(std::size_t count);
     std::span<PositionMatches> slot_of(std::size_t block);
     // Under `mutex_`: whether a block may be claimed, within the blocks that may be in flight.
     bool claimable() const;
-    // Finds `block`, claimed under `lock`, without it, and says so under it again.
-    void find_claimed(std::unique_lock<std::mutex>& lock, std::size_t block);
+    // Finds `block`, claimed under `lock`, without it, and says under it again whether it could.
+    bool find_claimed(std::unique_lock<std::mutex>& lock, std::size_t block);
     // What each thread beside the caller runs.
     void find_ahead();
 
@@ -61,9 +67,12 @@ private:
     std::condition_variable finished_;  // for the caller: a block found, or a failure
     std::size_t unclaimed_ = 0;         // the first block nobody is finding yet
     std::size_t released_ = 0;          // the caller is done with the blocks before this one
-    std::vector<std::size_t> found_;    // per slot, 1 + the block found in it by a thread
-    std::exception_ptr failure_;
-    bool stop_ = false;
+    struct Done {
+        std::size_t block = 0; // 1 + the last block claimed in the slot that its thread is done with
+        bool found = false;    // or else given back, for want of memory
+    };
+    std::vector<Done> done_;
+    bool stop_ = false; // set when this ends, or when memory runs short
 
     WorkerThreads threads_;
 };

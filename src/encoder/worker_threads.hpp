@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace keldo {
@@ -13,18 +13,22 @@ namespace keldo {
 // able to do all the work alone.
 class WorkerThreads {
 public:
-    WorkerThreads() = default;
+    WorkerThreads();
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
-    ~WorkerThreads() { join(); }
+    ~WorkerThreads();
 
-    // Starts up to `count` threads that run `work`, as many as the system lets start.
+    // Starts up to `count` threads that run `work`, as many as the system lets start. The work must
+    // not throw, and needs little stack: a thread may have less than the calling one.
     void start(std::size_t count, const std::function<void()>& work) noexcept;
     // Waits for every thread started to end.
     void join() noexcept;
+    // How many threads are started and not joined.
+    std::size_t size() const noexcept { return threads_.size(); }
 
 private:
-    std::vector<std::thread> threads_;
+    struct Thread; // one thread, as the system has it
+    std::vector<std::unique_ptr<Thread>> threads_;
 };
 
 // How many threads the machine runs at once: 1 where that is unknown, or where the build has none.

@@ -5,6 +5,12 @@
 
 namespace keldo {
 
+struct WorkerThreads::Thread {};
+
+WorkerThreads::WorkerThreads() = default;
+
+WorkerThreads::~WorkerThreads() = default;
+
 void WorkerThreads::start(std::size_t /*count*/, const std::function<void()>& /*work*/) noexcept {}
 
 void WorkerThreads::join() noexcept {}
