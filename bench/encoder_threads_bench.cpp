@@ -93,7 +93,7 @@ void other_compressor(benchmark::State& state, std::vector<std::string> command,
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
         if (!spawn_and_wait(command, output)) {
             state.SkipWithError("the command failed (is it installed?)");
-            break;
+            return;
         }
     }
     const auto packed = static_cast<double>(std::filesystem::file_size(output));
