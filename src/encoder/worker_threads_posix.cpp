@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 
@@ -45,7 +46,9 @@ void WorkerThreads::start(std::size_t count, const std::function<void()>& work) 
     }
     // Where the size is refused (below the system's least), the default stays, which is larger.
     pthread_attr_setstacksize(&attributes, STACK_SIZE);
+    // Room first: once a thread runs, nothing may fail before it is kept, to be joined.
     try {
+        threads_.reserve(threads_.size() + count);
         for (std::size_t k = 0; k < count; ++k) {
             auto thread = std::make_unique<Thread>(Thread{work, {}});
             // A thread the system refuses is only one fewer: the caller does the work the others leave.
