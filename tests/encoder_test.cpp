@@ -61,6 +61,39 @@ Bytes sixteen_mebibytes()
     return with_header(data);
 }
 
+// Copies of earlier bytes from every distance the window allows, up to 1500 long, with a byte of its
+// own now and then: copies of copies, so that many distances give the longest match at once and
+// each runs out at a different point, across the boundaries of the blocks.
+Bytes repeats(std::size_t size, unsigned seed)
+{
+    std::mt19937 random{seed};
+    Bytes data = random_bytes(2000, 256, seed);
+    while (data.size() < size) {
+        const std::size_t distance = 1 + random() % std::min<std::size_t>(4096, data.size());
+        for (std::size_t length = 1 + random() % 1500; length > 0; --length) {
+            data.push_back(data[data.size() - distance]);
+        }
+        if (random() % 4 == 0) {
+            data.push_back(static_cast<std::uint8_t>(random()));
+        }
+    }
+    data.resize(size);
+    return data;
+}
+
+// Runs of one byte, some longer than a block, with a last block of `tail` positions.
+Bytes runs_across_blocks(std::size_t tail)
+{
+    Bytes data;
+    for (unsigned i = 0; data.size() < 5 * MATCH_BLOCK_SIZE; ++i) {
+        data.insert(data.end(), 1000 + (i * 7919) % 40000, static_cast<std::uint8_t>(i % 3));
+        const Bytes noise = random_bytes(300, 256, i);
+        data.insert(data.end(), noise.begin(), noise.end());
+    }
+    data.resize(5 * MATCH_BLOCK_SIZE + tail);
+    return with_header(data);
+}
+
 struct RoundTrip {
     std::string name;
     std::function<Bytes()> data;
@@ -83,6 +116,16 @@ TEST_P(CompressStream, ExpandsBackToTheDataAndCarriesTheSignature)
     EXPECT_EQ(Bytes(stream.begin(), stream.begin() + SIGNATURE_SIZE), (Bytes{0xFF, 'P', 'S', '-'}));
 }
 
+// Blocks found ahead of the parse by other threads give the same stream as the one thread's chain.
+TEST_P(CompressStream, IsTheSameOnAnyNumberOfThreads)
+{
+    const Bytes data = GetParam().data();
+    const Bytes stream = compress_stream(data);
+    for (const unsigned threads : {2U, 3U, 8U}) {
+        EXPECT_EQ(compress_stream(data, {}, threads), stream) << threads << " threads";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CompressStream,
     ::testing::Values(RoundTrip{"header_only", [] { return with_header(Bytes(8)); }},
@@ -90,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"random_bytes", [] { return with_header(random_bytes(70000, 256, 1)); }},
                       RoundTrip{"text", [] { return with_header(text(50000)); }},
                       RoundTrip{"machine_code", [] { return testing::machine_code_like(2 << 20, 1); }},
+                      RoundTrip{"repeats", [] { return with_header(repeats(300000, 1)); }},
+                      RoundTrip{"runs_and_a_last_block_of_one", [] { return runs_across_blocks(1); }},
+                      RoundTrip{"runs_and_a_last_block_of_two", [] { return runs_across_blocks(2); }},
                       RoundTrip{"sixteen_mebibytes", sixteen_mebibytes}),
     [](const auto& info) { return info.param.name; });
 
@@ -335,9 +381,32 @@ INSTANTIATE_TEST_SUITE_P(
                       std::copy_n(data.begin() + 2000, 258, data.begin() + 3000);
                       return data;
                   }},
-        MatchCase{"text", [] { return text(12000); }},
+        MatchCase{"text", [] { return text(12000); }}, MatchCase{"repeats", [] { return repeats(12000, 18); }},
         MatchCase{"machine_code", [] { return testing::machine_code_like(12000, 2); }}),
     [](const auto& info) { return info.param.name; });
+
+// A block found without the previous block's last matches, then set right with them, is the block
+// found with them: every field of every position, in blocks that cut runs and repeats anywhere,
+// the last block as short as one or two positions.
+TEST_P(LongestMatches, RechainedAreTheChainedOnes)
+{
+    const Bytes data = GetParam().data();
+    for (const std::size_t block : {std::size_t{1000}, std::size_t{4097}, data.size() - 1, data.size() - 2}) {
+        std::vector<PositionMatches> chained(data.size());
+        std::vector<PositionMatches> rechained(data.size());
+        for (std::size_t first = 0; first < data.size(); first += block) {
+            const std::size_t count = std::min(block, data.size() - first);
+            find_longest_matches(data, first, std::span{chained}.subspan(first, count),
+                                 first > 0 ? chained[first - 1] : PositionMatches{});
+            const std::span<PositionMatches> found = std::span{rechained}.subspan(first, count);
+            find_longest_matches(data, first, found);
+            rechain_longest_matches(data, first, found, first > 0 ? rechained[first - 1] : PositionMatches{});
+        }
+        const auto differ = std::mismatch(chained.begin(), chained.end(), rechained.begin());
+        EXPECT_EQ(differ.first, chained.end())
+            << "in blocks of " << block << ", first at position " << differ.first - chained.begin();
+    }
+}
 
 // A limit on the stream's size is met exactly: the smallest stream at the limit, none a byte under it.
 TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)

@@ -263,6 +263,100 @@ TEST(Library, PackWithProgressTellsEachBlockParsedAndPacksTheSame)
     EXPECT_EQ(quiet, pack(game_file, game).bytes);
 }
 
+struct Heard {
+    std::vector<unsigned> permille;
+    bool all_on_the_calling_thread = true;
+    std::thread::id caller = std::this_thread::get_id();
+};
+
+void note_permille_and_thread(void* context, unsigned permille)
+{
+    auto& heard = *static_cast<Heard*>(context);
+    heard.permille.push_back(permille);
+    heard.all_on_the_calling_thread = heard.all_on_the_calling_thread && std::this_thread::get_id() == heard.caller;
+}
+
+struct Threaded {
+    keldo_status status;
+    Bytes bytes;
+    keldo_file at_fault;
+    Heard heard;
+};
+
+Threaded pack_with_threads(const Bytes& original, const Bytes& data, unsigned threads,
+                           std::size_t capacity = KELDO_PACKED_CAPACITY, unsigned options = 0)
+{
+    Threaded result{KELDO_OK, Bytes(capacity), KELDO_SECOND_FILE, {}};
+    std::size_t size = 12345;
+    result.status = keldo_pack_with_threads(original.data(), original.size(), data.data(), data.size(),
+                                            result.bytes.data(), capacity, &size, options, note_permille_and_thread,
+                                            &result.heard, &result.at_fault, threads);
+    result.bytes.resize(size);
+    return result;
+}
+
+// Any number of threads, 0 (the machine's) and more than are ever used among them, packs the bytes of
+// one thread, and tells the progress of one thread, on the calling thread; the arguments are checked
+// as keldo_pack_with_fault checks them, and a pack refused during the parse is refused alike.
+TEST(Library, PackWithThreadsIsPackWithFaultOnAnyNumberOfThreads)
+{
+    const Bytes data = executable_like(300000, 2);
+    const Threaded alone = pack_with_threads(game_file, data, 1);
+    ASSERT_EQ(alone.status, KELDO_OK);
+    EXPECT_EQ(alone.bytes, pack(game_file, data).bytes);
+    EXPECT_EQ(alone.heard.permille.back(), 1000U);
+    const std::size_t too_small = alone.bytes.size() - 1;
+    const Threaded refused_alone = pack_with_threads(game_file, data, 1, too_small);
+    ASSERT_EQ(refused_alone.status, KELDO_PACKED_TOO_BIG);
+    for (const unsigned threads : {0U, 2U, 3U, 8U, 9U, ~0U}) {
+        const Threaded threaded = pack_with_threads(game_file, data, threads);
+        EXPECT_EQ(threaded.status, KELDO_OK) << threads << " threads";
+        EXPECT_EQ(threaded.at_fault, KELDO_NO_FILE) << threads << " threads";
+        EXPECT_EQ(threaded.bytes, alone.bytes) << threads << " threads";
+        EXPECT_EQ(threaded.heard.permille, alone.heard.permille) << threads << " threads";
+        EXPECT_TRUE(threaded.heard.all_on_the_calling_thread) << threads << " threads";
+
+        const Threaded refused = pack_with_threads(game_file, data, threads, too_small);
+        EXPECT_EQ(refused.status, KELDO_PACKED_TOO_BIG) << threads << " threads";
+        EXPECT_EQ(refused.at_fault, KELDO_SECOND_FILE) << threads << " threads";
+        EXPECT_TRUE(refused.bytes.empty()) << threads << " threads";
+        EXPECT_EQ(refused.heard.permille, refused_alone.heard.permille) << threads << " threads";
+    }
+
+    const Threaded not_decoded = pack_with_threads(game_file, hex("50 53 2D 01 02 03 04"), 4);
+    EXPECT_EQ(std::pair(not_decoded.status, not_decoded.at_fault), std::pair(KELDO_FILE_TOO_SMALL, KELDO_SECOND_FILE));
+    EXPECT_TRUE(not_decoded.heard.permille.empty());
+    const Threaded bad_original = pack_with_threads(truncated_file, data, 4);
+    EXPECT_EQ(std::pair(bad_original.status, bad_original.at_fault),
+              std::pair(KELDO_COMPRESSED_TRUNCATED, KELDO_FIRST_FILE));
+    EXPECT_EQ(pack_with_threads(game_file, data, 4, KELDO_PACKED_CAPACITY, KELDO_PACK_SAME_SIZE << 1).status,
+              KELDO_INVALID_ARGUMENT);
+    const Threaded same_size = pack_with_threads(game_file, game, 4, KELDO_PACKED_CAPACITY, KELDO_PACK_SAME_SIZE);
+    EXPECT_EQ(same_size.status, KELDO_OK);
+    EXPECT_EQ(same_size.bytes, game_file);
+
+    std::size_t size = 7;
+    keldo_file at_fault = KELDO_SECOND_FILE;
+    Bytes packed(KELDO_PACKED_CAPACITY);
+    EXPECT_EQ(keldo_pack_with_threads(game_file.data(), game_file.size(), nullptr, 9, packed.data(), packed.size(),
+                                      &size, 0, nullptr, nullptr, &at_fault, 4),
+              KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(size, 0U);
+    EXPECT_EQ(at_fault, KELDO_NO_FILE);
+    EXPECT_EQ(keldo_pack_with_threads(game_file.data(), game_file.size(), game.data(), game.size(), packed.data(),
+                                      packed.size(), nullptr, 0, nullptr, nullptr, nullptr, 4),
+              KELDO_INVALID_ARGUMENT);
+    Bytes overlapping = game;
+    EXPECT_EQ(keldo_pack_with_threads(game_file.data(), game_file.size(), overlapping.data(), overlapping.size(),
+                                      overlapping.data() + 10, 100, &size, 0, nullptr, nullptr, nullptr, 4),
+              KELDO_INVALID_ARGUMENT);
+    EXPECT_EQ(keldo_pack_with_threads(game_file.data(), game_file.size(), game.data(), game.size(), packed.data(),
+                                      packed.size(), &size, 0, nullptr, nullptr, nullptr, 4),
+              KELDO_OK);
+    packed.resize(size);
+    EXPECT_EQ(packed, game_file);
+}
+
 Decoded pack_same_size(const Bytes& original, const Bytes& data, std::size_t capacity = KELDO_PACKED_CAPACITY)
 {
     Bytes packed(capacity, 0xEE);

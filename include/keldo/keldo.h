@@ -116,6 +116,16 @@ KELDO_API keldo_status keldo_pack_with_fault(const unsigned char* original, size
                                              void (*progress)(void* context, unsigned permille), void* context,
                                              keldo_file* at_fault);
 
+/* keldo_pack_with_fault on `threads` threads, the calling one among them: 1 is the calling thread alone, as
+ * every other function works, and 0 as many as the machine runs at once; at most 8 are used, and where the
+ * build has no threads (WebAssembly), the calling thread alone. The result is the same bytes on any number,
+ * `progress` is still called on the calling thread, and each thread beyond the first needs about 2 MB more. */
+KELDO_API keldo_status keldo_pack_with_threads(const unsigned char* original, size_t original_size,
+                                               const unsigned char* decoded, size_t decoded_size, unsigned char* packed,
+                                               size_t packed_capacity, size_t* packed_size, unsigned options,
+                                               void (*progress)(void* context, unsigned permille), void* context,
+                                               keldo_file* at_fault, unsigned threads);
+
 /* keldo-pack's report of a pack that succeeded, exactly as it prints it: one or two lines, each ending
  * in a line break. Written to `text` as snprintf writes, cut to `capacity` - 1 bytes and ended by a NUL
  * when `capacity` is not 0; returns the whole report's length, or 0 if the heap could not supply the

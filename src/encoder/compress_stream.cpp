@@ -10,20 +10,21 @@
 
 namespace keldo {
 
-std::vector<std::uint8_t> compress_stream(std::span<const std::uint8_t> data, ParseProgress progress)
+std::vector<std::uint8_t> compress_stream(std::span<const std::uint8_t> data, ParseProgress progress, unsigned threads)
 {
     // No stream is longer than the largest size_t, so there is always one; * rather than value(),
     // whose exception the shared library would otherwise have to export.
-    return std::move(*compress_stream_within(data, std::numeric_limits<std::size_t>::max(), progress));
+    return std::move(*compress_stream_within(data, std::numeric_limits<std::size_t>::max(), progress, threads));
 }
 
 std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const std::uint8_t> data,
-                                                                std::size_t max_size, ParseProgress progress)
+                                                                std::size_t max_size, ParseProgress progress,
+                                                                unsigned threads)
 {
     constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t max_bytes = max_size;
     const std::uint64_t max_bits = max_bytes > no_limit / 8 ? no_limit : max_bytes * 8;
-    const std::optional<Parse> parse = optimal_parse(data, max_bits, progress);
+    const std::optional<Parse> parse = optimal_parse(data, max_bits, progress, threads);
     if (!parse) {
         return std::nullopt;
     }

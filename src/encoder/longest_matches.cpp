@@ -325,36 +325,41 @@ private:
     std::array<std::uint64_t, std::numeric_limits<std::uint8_t>::max() + 1> where_{};
 };
 
-} // namespace
-
-void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
-                          PositionMatches before)
+// Whether the previous position's match, one byte shorter at `at`, is sure to be a longest match
+// there: one byte less of it is sure, and when one byte more makes the longest match the format
+// allows (as in runs and repeated blocks), no search is needed.
+bool previous_match_extends(std::span<const std::uint8_t> data, std::size_t at, Match previous)
 {
+    const std::size_t limit = std::min(LONG_MAX_LENGTH, data.size() - at);
+    return previous.length > limit ||
+           (previous.length == limit && data[at + limit - 1] == data[at + limit - 1 - previous.distance]);
+}
+
+// The three finders over the positions of one block, which are given to it in order.
+class BlockFinder {
+public:
     // The bytes any match of these positions can read: a window behind the first, the longest match
     // beyond the last.
-    SortedWindow sorted{data, first - std::min(first, LONG_WINDOW),
-                        std::min(data.size(), first + found.size() + LONG_MAX_LENGTH)};
-    HashedWindow hashed{data, first};
-    ShortMatchFinder short_finder{data, first};
-    Match previous{before.long_length, before.long_distance};
-    for (std::size_t k = 0; k < found.size(); ++k) {
-        const std::size_t at = first + k;
-        const std::size_t limit = std::min(LONG_MAX_LENGTH, data.size() - at);
-        // One byte less of the previous position's match is sure; when one byte more makes the
-        // longest match the format allows (as in runs and repeated blocks), no search is needed.
-        const bool previous_match_extends =
-            previous.length > limit ||
-            (previous.length == limit && data[at + limit - 1] == data[at + limit - 1 - previous.distance]);
+    BlockFinder(std::span<const std::uint8_t> data, std::size_t first, std::size_t count)
+        : data_(data), sorted_{data, first - std::min(first, LONG_WINDOW),
+                               std::min(data.size(), first + count + LONG_MAX_LENGTH)},
+          hashed_{data, first}, short_finder_{data, first}
+    {
+    }
+
+    // Fills `here` with the longest matches at `at`, given the long match found at the position before
+    // it, and returns the long match found at `at` (even one shorter than LONG_MIN_LENGTH), for the next.
+    Match find(std::size_t at, Match previous, PositionMatches& here)
+    {
+        const std::size_t limit = std::min(LONG_MAX_LENGTH, data_.size() - at);
         Match match;
-        if (previous_match_extends) {
+        if (previous_match_extends(data_, at, previous)) {
             match = {limit, previous.distance};
         } else if (limit >= LONG_MIN_LENGTH) {
-            const std::optional<Match> walked = hashed.longest(at, limit);
-            match = walked ? *walked : sorted.longest(at, limit);
+            const std::optional<Match> walked = hashed_.longest(at, limit);
+            match = walked ? *walked : sorted_.longest(at, limit);
         }
-        previous = match;
 
-        PositionMatches& here = found[k];
         here = {};
         if (match.length >= LONG_MIN_LENGTH) {
             here.long_length = static_cast<std::uint16_t>(match.length);
@@ -363,14 +368,70 @@ void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
         const std::size_t short_limit = std::min(SHORT_MAX_LENGTH, limit);
         const Match short_match = match.distance <= SHORT_WINDOW && match.length >= short_limit
                                       ? Match{short_limit, match.distance}
-                                      : short_finder.longest(at, short_limit);
+                                      : short_finder_.longest(at, short_limit);
         if (short_match.length >= SHORT_MIN_LENGTH) {
             here.short_length = static_cast<std::uint8_t>(short_match.length);
             here.short_distance = static_cast<std::uint8_t>(short_match.distance);
         }
-        sorted.advance(at);
-        hashed.advance(at);
-        short_finder.advance(at);
+        sorted_.advance(at);
+        hashed_.advance(at);
+        short_finder_.advance(at);
+        return match;
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+    SortedWindow sorted_;
+    HashedWindow hashed_;
+    ShortMatchFinder short_finder_;
+};
+
+// Whether two runs over one block that hold `match` and `other` (as stored) at `at` find the same at
+// every position after it. The finders' windows at a position are the same in any run, whenever
+// the suffixes were sorted, so a search gives the same there; runs differ only by the match they
+// carry on. Where they hold the same match, they go on alike. A match at least LONG_MIN_LENGTH long
+// is the exact longest (a search finds the longest, and a match carried on is the longest the
+// format allows), so both runs hold one of that length, and `other` tells its distance; one shorter
+// is only ever held where both are shorter than LONG_MIN_LENGTH. Where neither run's match is as
+// long as the next position's limit, neither is carried on, and both search afresh there.
+bool runs_agree_after(std::span<const std::uint8_t> data, std::size_t at, Match match, PositionMatches other)
+{
+    if (match.length >= LONG_MIN_LENGTH && match.length == other.long_length && match.distance == other.long_distance) {
+        return true;
+    }
+    const std::size_t longest_held = std::max(match.length, LONG_MIN_LENGTH - 1);
+    return at + 1 == data.size() || longest_held < std::min(LONG_MAX_LENGTH, data.size() - (at + 1));
+}
+
+} // namespace
+
+void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
+                          PositionMatches before)
+{
+    BlockFinder finder{data, first, found.size()};
+    Match previous{before.long_length, before.long_distance};
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        previous = finder.find(first + k, previous, found[k]);
+    }
+}
+
+// Both runs begin alike unless `before` is carried on at the first position, since the run without
+// it searches there. From there on, the positions are found again only until runs_agree_after says
+// that the rest is the same.
+void rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
+                             PositionMatches before)
+{
+    Match previous{before.long_length, before.long_distance};
+    if (found.empty() || !previous_match_extends(data, first, previous)) {
+        return;
+    }
+    BlockFinder finder{data, first, found.size()};
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const PositionMatches other = found[k];
+        previous = finder.find(first + k, previous, found[k]);
+        if (runs_agree_after(data, first + k, previous, other)) {
+            return;
+        }
     }
 }
 

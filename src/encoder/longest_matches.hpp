@@ -14,6 +14,8 @@ struct PositionMatches {
     std::uint16_t long_distance = 0;
     std::uint8_t short_length = 0; // 2 to 5, from at most 64 bytes back
     std::uint8_t short_distance = 0;
+
+    friend bool operator==(const PositionMatches&, const PositionMatches&) = default;
 };
 
 // Positions per call at which the window that each call sorts again (4096 bytes before, 257 after)
@@ -27,5 +29,12 @@ inline constexpr std::size_t MATCH_BLOCK_SIZE = std::size_t{1} << 15;
 // where a run or repeat goes on.
 void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
                           PositionMatches before = {});
+
+// Makes `found`, as find_longest_matches(data, first, found) left it without `before`, what
+// find_longest_matches(data, first, found, before) gives: so a block can be found before the one
+// ahead of it is done, and be set right once it is. Finds again only the positions from the first
+// to where the repeat that `before` carries on ends, and none where it carries on nothing.
+void rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
+                             PositionMatches before);
 
 } // namespace keldo

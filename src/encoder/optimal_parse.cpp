@@ -3,6 +3,7 @@
 
 #include "format.hpp"
 #include "longest_matches.hpp"
+#include "match_blocks.hpp"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,89 @@ Item load(const std::uint8_t* slots, std::size_t at)
             static_cast<std::uint16_t>(word >> DISTANCE_SHIFT & ((1U << (KIND_SHIFT - DISTANCE_SHIFT)) - 1))};
 }
 
+// The forward pass's state: the costs of the positions that items may still end at, and the item
+// that reaches each position, in three bytes, to walk the path back.
+struct ForwardPass {
+    std::unique_ptr<std::uint8_t[]> arriving;
+    std::array<std::uint64_t, COST_RING_SIZE> cost{};
+
+    explicit ForwardPass(std::size_t size)
+        // Not filled in advance: the parse writes every position's item before reading it.
+        // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
+        : arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]}
+    {
+        store(arriving.get(), 0, {ItemKind::literal, 0, 0});
+        cost.fill(UNREACHED);
+        cost[0] = 0;
+    }
+};
+
+// The size limit: whether the bits of some path to the end, end marker included, may still be at
+// most `max_bits`. Every path to the end passes a position at or after the current one that it
+// reaches from before it, at a cost already in the ring; the least of the ring is therefore a bound
+// that the final cost cannot fall under.
+bool may_fit(const ForwardPass& pass, std::uint64_t max_bits)
+{
+    return *std::min_element(pass.cost.begin(), pass.cost.end()) + END_MARKER_BITS <= max_bits;
+}
+
+// Weighs the four items that may start at `at`, whose cost is final; its slot of the ring is then
+// free for the position 512 on.
+void weigh_position(ForwardPass& pass, std::size_t at, const PositionMatches& found)
+{
+    const std::uint64_t here = std::exchange(pass.cost[at % COST_RING_SIZE], UNREACHED);
+    const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
+        if (std::uint64_t& there = pass.cost[(at + length) % COST_RING_SIZE]; here + bits < there) {
+            there = here + bits;
+            store(pass.arriving.get(), at + length,
+                  {kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
+        }
+    };
+    reach(ItemKind::literal, 1, 0, LITERAL_BITS);
+    if (at < SIGNATURE_LITERALS) {
+        return;
+    }
+    if (found.short_length != 0) {
+        reach(ItemKind::short_match, found.short_length, found.short_distance, SHORT_MATCH_BITS);
+    }
+    if (found.long_length != 0) {
+        reach(ItemKind::long_match, std::min<std::size_t>(found.long_length, LONG_TWO_BYTE_MAX_LENGTH),
+              found.long_distance, LONG_TWO_BYTE_BITS);
+        if (found.long_length > LONG_TWO_BYTE_MAX_LENGTH) {
+            reach(ItemKind::long_match, found.long_length, found.long_distance, LONG_THREE_BYTE_BITS);
+        }
+    }
+}
+
+// The forward pass over the positions of one block, from `first` on; false as soon as the limit
+// can no longer be met.
+bool weigh_block(ForwardPass& pass, std::size_t first, std::span<const PositionMatches> block, std::uint64_t max_bits)
+{
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        const std::size_t at = first + k;
+        if (at % LIMIT_CHECK_INTERVAL == 0 && !may_fit(pass, max_bits)) {
+            return false;
+        }
+        weigh_position(pass, at, block[k]);
+    }
+    return true;
+}
+
+// The back-walk: each item moves from where it ends to where it starts, which is read before it is
+// written.
+Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size)
+{
+    Item item = load(arriving.get(), size);
+    for (std::size_t at = size; at > 0;) {
+        const std::size_t start = at - item.length;
+        const Item before = load(arriving.get(), start);
+        store(arriving.get(), start, item);
+        item = before;
+        at = start;
+    }
+    return Parse{std::move(arriving)};
+}
+
 } // namespace
 
 // A shortest path from the start to the end, position by position. It is exact with only four items
@@ -67,71 +151,26 @@ Item load(const std::uint8_t* slots, std::size_t at)
 // cheapest path through those edges, found from either end, is a cheapest path of all.
 //
 // Going forward, the cost of a position is final once every position before it has been weighed, and
-// no item ends more than 257 positions on: a ring of costs suffices, with the item that reaches each
-// position, in three bytes, to walk the path back. Every path to the end passes a position at or
-// after the current one that it reaches from before it, at a cost already in the ring; the least of
-// the ring is therefore a bound that the final cost cannot fall under.
-std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress)
+// no item ends more than 257 positions on: a ring of costs suffices. The matches come block by block
+// in order, whichever threads find them, so the parse is the same on any number of threads.
+std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress,
+                                   unsigned threads)
 {
     const std::size_t size = data.size();
-    // Not filled in advance: the parse writes every position's item before reading it.
-    // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
-    std::unique_ptr<std::uint8_t[]> arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]};
-    store(arriving.get(), 0, {ItemKind::literal, 0, 0});
-    std::array<std::uint64_t, COST_RING_SIZE> cost{};
-    cost.fill(UNREACHED);
-    cost[0] = 0;
-
-    std::vector<PositionMatches> matches(std::min(size, MATCH_BLOCK_SIZE));
-    for (std::size_t first = 0; first < size; first += matches.size()) {
-        const std::span<PositionMatches> block = std::span{matches}.first(std::min(matches.size(), size - first));
-        find_longest_matches(data, first, block, first == 0 ? PositionMatches{} : matches.back());
-        for (std::size_t k = 0; k < block.size(); ++k) {
-            const std::size_t at = first + k;
-            if (at % LIMIT_CHECK_INTERVAL == 0 &&
-                *std::min_element(cost.begin(), cost.end()) + END_MARKER_BITS > max_bits) {
-                return std::nullopt;
-            }
-            const std::uint64_t here = std::exchange(cost[at % COST_RING_SIZE], UNREACHED);
-            const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
-                if (std::uint64_t& there = cost[(at + length) % COST_RING_SIZE]; here + bits < there) {
-                    there = here + bits;
-                    store(arriving.get(), at + length,
-                          {kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
-                }
-            };
-            reach(ItemKind::literal, 1, 0, LITERAL_BITS);
-            if (at < SIGNATURE_LITERALS) {
-                continue;
-            }
-            const PositionMatches& found = block[k];
-            if (found.short_length != 0) {
-                reach(ItemKind::short_match, found.short_length, found.short_distance, SHORT_MATCH_BITS);
-            }
-            if (found.long_length != 0) {
-                reach(ItemKind::long_match, std::min<std::size_t>(found.long_length, LONG_TWO_BYTE_MAX_LENGTH),
-                      found.long_distance, LONG_TWO_BYTE_BITS);
-                if (found.long_length > LONG_TWO_BYTE_MAX_LENGTH) {
-                    reach(ItemKind::long_match, found.long_length, found.long_distance, LONG_THREE_BYTE_BITS);
-                }
-            }
+    ForwardPass pass{size};
+    MatchBlocks blocks{data, threads};
+    for (std::size_t first = 0; first < size;) {
+        const std::span<const PositionMatches> block = blocks.next();
+        if (!weigh_block(pass, first, block, max_bits)) {
+            return std::nullopt;
         }
-        progress(first + block.size(), size);
+        first += block.size();
+        progress(first, size);
     }
-    if (cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
+    if (pass.cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
         return std::nullopt;
     }
-
-    // Each item moves from where it ends to where it starts, which is read before it is written.
-    Item item = load(arriving.get(), size);
-    for (std::size_t at = size; at > 0;) {
-        const std::size_t start = at - item.length;
-        const Item before = load(arriving.get(), start);
-        store(arriving.get(), start, item);
-        item = before;
-        at = start;
-    }
-    return Parse{std::move(arriving)};
+    return walk_back(std::move(pass.arriving), size);
 }
 
 Item Parse::item_at(std::size_t position) const { return load(packed_.get(), position); }

@@ -27,7 +27,7 @@ bool expands_to(std::span<const std::uint8_t> stream, std::span<const std::uint8
 // is the result's length.
 PackResult build_compressed_executable(std::span<const std::uint8_t> leading_region,
                                        std::span<const std::uint8_t> decoded, std::span<std::uint8_t> packed,
-                                       ParseProgress progress, std::size_t exact_size) noexcept
+                                       ParseProgress progress, std::size_t exact_size, unsigned threads) noexcept
 {
     if (leading_region.size() != STREAM_OFFSET) {
         return {Status::invalid_argument, 0, PackInput::neither};
@@ -59,7 +59,7 @@ PackResult build_compressed_executable(std::span<const std::uint8_t> leading_reg
     try {
         // Refused as soon as no stream can fit, not after the whole of a large input is packed.
         const std::optional<std::vector<std::uint8_t>> stream =
-            compress_stream_within(decoded, limit - STREAM_OFFSET, progress);
+            compress_stream_within(decoded, limit - STREAM_OFFSET, progress, threads);
         if (!stream) {
             return {too_long, 0, PackInput::decoded};
         }
@@ -86,13 +86,13 @@ CheckedOriginal check_original(std::span<const std::uint8_t> original) noexcept
 }
 
 PackResult pack_file(const CheckedOriginal& original, std::span<const std::uint8_t> decoded,
-                     std::span<std::uint8_t> packed, ParseProgress progress, bool same_size) noexcept
+                     std::span<std::uint8_t> packed, ParseProgress progress, bool same_size, unsigned threads) noexcept
 {
     if (original.status() != Status::ok) {
         return {original.status(), 0, PackInput::original};
     }
     return build_compressed_executable(original.bytes().first(STREAM_OFFSET), decoded, packed, progress,
-                                       same_size ? original.bytes().size() : 0);
+                                       same_size ? original.bytes().size() : 0, threads);
 }
 
 } // namespace keldo

@@ -10,6 +10,9 @@
 
 namespace keldo {
 
+// The `threads` of a pack that uses as many as the machine runs at once.
+inline constexpr unsigned MACHINE_THREADS = 0;
+
 // Which of a pack's two files a status is about: "File too small" and "File too big" can be either's.
 enum class PackInput {
     neither,  // ok, or a failure of the work itself (memory, self-check, arguments)
@@ -47,9 +50,13 @@ CheckedOriginal check_original(std::span<const std::uint8_t> original) noexcept;
 // failed. The result is at most 1,048,576 bytes and fits `packed`, or the status is packed_too_big.
 // With `same_size` the result is exactly as long as `original`, the stream followed by zero bytes, or
 // packed_larger_than_original when the stream does not fit in it. Never reads or writes outside the
-// spans, and never throws; needs about 70 MB of working memory for the largest `decoded`. `progress`
-// hears how much of `decoded` is parsed.
+// spans, and never throws; needs about 70 MB of working memory for the largest `decoded`, and about
+// 2 MB more for each thread beyond the first. `progress` hears how much of `decoded` is parsed, on
+// the calling thread. The work is shared by `threads` threads, the calling one among them (see
+// pack_threads: MACHINE_THREADS is as many as the machine runs at once); the result is the same
+// bytes on any number.
 PackResult pack_file(const CheckedOriginal& original, std::span<const std::uint8_t> decoded,
-                     std::span<std::uint8_t> packed, ParseProgress progress = {}, bool same_size = false) noexcept;
+                     std::span<std::uint8_t> packed, ParseProgress progress = {}, bool same_size = false,
+                     unsigned threads = 1) noexcept;
 
 } // namespace keldo

@@ -4,6 +4,7 @@
 #include "keldo/keldo.h"
 #include "decode_file.hpp"
 #include "format.hpp"
+#include "match_blocks.hpp"
 #include "pack_file.hpp"
 
 #include <algorithm>
@@ -60,6 +61,8 @@ consteval bool is_one_to_one()
 }
 static_assert(is_one_to_one());
 static_assert(KELDO_DECODED_CAPACITY == keldo::DECODED_MAX_SIZE && KELDO_PACKED_CAPACITY == keldo::COMPRESSED_MAX_SIZE);
+// keldo.h tells the most threads keldo_pack_with_threads uses.
+static_assert(keldo::MAX_THREADS == 8);
 
 // The core's statuses never met here fall back on KELDO_INTERNAL_ERROR rather than on a value the
 // caller cannot know.
@@ -161,6 +164,16 @@ keldo_status keldo_pack_with_fault(const unsigned char* original, size_t origina
                                    void (*progress)(void* context, unsigned permille), void* context,
                                    keldo_file* at_fault)
 {
+    return keldo_pack_with_threads(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,
+                                   options, progress, context, at_fault, 1);
+}
+
+keldo_status keldo_pack_with_threads(const unsigned char* original, size_t original_size, const unsigned char* decoded,
+                                     size_t decoded_size, unsigned char* packed, size_t packed_capacity,
+                                     size_t* packed_size, unsigned options,
+                                     void (*progress)(void* context, unsigned permille), void* context,
+                                     keldo_file* at_fault, unsigned threads)
+{
     if (at_fault != nullptr) {
         *at_fault = KELDO_NO_FILE;
     }
@@ -177,7 +190,7 @@ keldo_status keldo_pack_with_fault(const unsigned char* original, size_t origina
     const keldo::ParseProgress parse_progress{progress != nullptr ? report_permille : nullptr, &to};
     const keldo::PackResult result =
         keldo::pack_file(keldo::check_original({original, original_size}), {decoded, decoded_size},
-                         {packed, packed_capacity}, parse_progress, (options & KELDO_PACK_SAME_SIZE) != 0);
+                         {packed, packed_capacity}, parse_progress, (options & KELDO_PACK_SAME_SIZE) != 0, threads);
     *packed_size = result.size;
     if (at_fault != nullptr) {
         *at_fault = c_file(result.fault);

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "match_blocks.hpp"
+
+#include <algorithm>
+#include <new>
+
+namespace keldo {
+namespace {
+
+// Blocks in flight per thread beside the caller: one being found, and some found and waiting for the
+// caller, so that a thread the system holds back for a while does not hold back the others.
+constexpr std::size_t BLOCKS_PER_THREAD = 3;
+
+} // namespace
+
+unsigned pack_threads(unsigned requested) noexcept
+{
+    return std::min(requested == 0 ? machine_threads() : requested, MAX_THREADS);
+}
+
+// A thread finds a block without the last matches of the one before, which may not be found yet:
+// the caller sets it right with rechain_longest_matches once it has them, in order, so that every
+// block is what the chain from the first block gives, whichever thread found it and when. A block
+// that nobody has claimed when the caller needs it, the caller finds itself, with the hint.
+MatchBlocks::MatchBlocks(std::span<const std::uint8_t> data, unsigned threads)
+    : data_(data), block_count_((data.size() + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)
+{
+    // No more threads than blocks, the caller's among them.
+    std::size_t helpers =
+        std::min<std::size_t>(pack_threads(threads), block_count_) - std::min<std::size_t>(block_count_, 1);
+    // The slots come first, so that memory too short for the threads' is left to the caller alone.
+    try {
+        make_slots(std::min(block_count_, 1 + BLOCKS_PER_THREAD * helpers));
+    } catch (const std::bad_alloc&) {
+        helpers = 0;
+        make_slots(1);
+    }
+    if (helpers != 0) {
+        threads_.start(helpers, [this] { find_ahead(); });
+    }
+}
+
+// Before any thread starts.
+void MatchBlocks::make_slots(std::size_t count)
+{
+    slots_.assign(std::max<std::size_t>(count, 1),
+                  std::vector<PositionMatches>(std::min(data_.size(), MATCH_BLOCK_SIZE)));
+    done_.assign(slots_.size(), {});
+}
+
+MatchBlocks::~MatchBlocks() { stop(); }
+
+void MatchBlocks::stop() noexcept
+{
+    {
+        const std::lock_guard lock{mutex_};
+        stop_ = true;
+    }
+    claimable_.notify_all();
+    threads_.join();
+}
+
+std::span<PositionMatches> MatchBlocks::slot_of(std::size_t block)
+{
+    const std::size_t first = block * MATCH_BLOCK_SIZE;
+    return std::span{slots_[block % slots_.size()]}.first(std::min(MATCH_BLOCK_SIZE, data_.size() - first));
+}
+
+std::span<const PositionMatches> MatchBlocks::next()
+{
+    const std::size_t block = next_++;
+    const std::span<PositionMatches> matches = slot_of(block);
+    bool found_ahead = false;
+    {
+        std::unique_lock lock{mutex_};
+        released_ = block;
+        claimable_.notify_all();
+        for (;;) {
+            if (unclaimed_ == block) {
+                ++unclaimed_;
+                break;
+            }
+            if (const Done& done = done_[block % slots_.size()]; done.block == block + 1) {
+                found_ahead = done.found;
+                break;
+            }
+            // While a thread finds this block, the caller finds one further on rather than wait.
+            if (claimable()) {
+                find_claimed(lock, unclaimed_++);
+            } else {
+                finished_.wait(lock);
+            }
+        }
+    }
+    const std::size_t first = block * MATCH_BLOCK_SIZE;
+    try {
+        if (found_ahead) {
+            rechain_longest_matches(data_, first, matches, last_);
+        } else {
+            find_longest_matches(data_, first, matches, last_);
+        }
+    } catch (const std::bad_alloc&) {
+        // Memory too short for the threads beside the caller may do for the caller alone: they end,
+        // which frees what they hold, and the caller finds the block again, whole (a block set right
+        // in part is no longer one found without the hint).
+        if (threads_.size() == 0) {
+            throw;
+        }
+        stop();
+        find_longest_matches(data_, first, matches, last_);
+    }
+    last_ = matches.back();
+    return matches;
+}
+
+bool MatchBlocks::claimable() const
+{
+    return !stop_ && unclaimed_ < block_count_ && unclaimed_ < released_ + slots_.size();
+}
+
+bool MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t block)
+{
+    lock.unlock();
+    bool found = true;
+    try {
+        find_longest_matches(data_, block * MATCH_BLOCK_SIZE, slot_of(block));
+    } catch (const std::bad_alloc&) {
+        found = false;
+    }
+    lock.lock();
+    done_[block % slots_.size()] = {block + 1, found};
+    stop_ = stop_ || !found;
+    finished_.notify_all();
+    return found;
+}
+
+void MatchBlocks::find_ahead()
+{
+    std::unique_lock lock{mutex_};
+    for (;;) {
+        claimable_.wait(lock, [&] { return stop_ || claimable(); });
+        if (stop_ || !find_claimed(lock, unclaimed_++)) {
+            return;
+        }
+    }
+}
+
+} // namespace keldo

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "longest_matches.hpp"
+#include "worker_threads.hpp"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace keldo {
+
+// The most threads a pack uses, whatever it is asked. Each needs about 2 MB, and at 8 the parse,
+// which stays on the calling thread, already takes most of the time; more gain little, and on a
+// busy machine lose, when the thread that holds the next block waits for a processor.
+inline constexpr unsigned MAX_THREADS = 8;
+
+// How many threads a pack asked for `requested` uses: 0 is as many as the machine runs at once, and
+// none is more than MAX_THREADS.
+unsigned pack_threads(unsigned requested) noexcept;
+
+// The longest matches at every position of `data`, a block of MATCH_BLOCK_SIZE positions at a time
+// in order, exactly as find_longest_matches gives them when each block is given the last matches
+// of the one before: on the calling thread alone, or with `threads` (see pack_threads) above 1 on
+// that many threads in all, the others finding the blocks ahead while the caller uses each. They
+// find at most a few blocks each ahead of the one the caller holds, so that memory stays bounded
+// however fast they are. The data must outlive this.
+class MatchBlocks {
+public:
+    MatchBlocks(std::span<const std::uint8_t> data, unsigned threads);
+    MatchBlocks(const MatchBlocks&) = delete;
+    MatchBlocks& operator=(const MatchBlocks&) = delete;
+    ~MatchBlocks();
+
+    // The matches of the next block, valid until the next call; the first call gives those of
+    // position 0 on. Throws std::bad_alloc where memory runs out for the calling thread alone. A
+    // thread beside it that runs out gives its block back, and all stop finding more; where the
+    // caller runs out, they end first and it tries again: memory short of what the threads need
+    // costs only the time they would have saved.
+    std::span<const PositionMatches> next();
+
+private:
+    // Ends the threads beside the caller, once each is done with its block.
+    void stop() noexcept;
+    // Makes `count` slots, at least one.
+    void make_slots(std::size_t count);
+    std::span<PositionMatches> slot_of(std::size_t block);
+    // Under `mutex_`: whether a block may be claimed, within the blocks that may be in flight.
+    bool claimable() const;
+    // Finds `block`, claimed under `lock`, without it, and says under it again whether it could.
+    bool find_claimed(std::unique_lock<std::mutex>& lock, std::size_t block);
+    // What each thread beside the caller runs.
+    void find_ahead();
+
+    std::span<const std::uint8_t> data_;
+    std::size_t block_count_;
+    std::vector<std::vector<PositionMatches>> slots_; // block b in slot b % slots_.size()
+    std::size_t next_ = 0;                            // the block the caller gets next
+    PositionMatches last_;                            // the last matches of the block before it
+
+    // Shared with the threads, under `mutex_`.
+    std::mutex mutex_;
+    std::condition_variable claimable_; // for the threads: a block to find, or stop
+    std::condition_variable finished_;  // for the caller: a block found, or a failure
+    std::size_t unclaimed_ = 0;         // the first block nobody is finding yet
+    std::size_t released_ = 0;          // the caller is done with the blocks before this one
+    struct Done {
+        std::size_t block = 0; // 1 + the last block claimed in the slot that its thread is done with
+        bool found = false;    // or else given back, for want of memory
+    };
+    std::vector<Done> done_;
+    bool stop_ = false; // set when this ends, or when memory runs short
+
+    WorkerThreads threads_;
+};
+
+} // namespace keldo
