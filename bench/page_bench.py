@@ -5,6 +5,7 @@
 /usr/bin/python3 bench/page_bench.py --page build-web/keldo.html [--page OTHER.html ...]
                                      --keldo-pack build/keldo-pack [--original examples/example.elf]
                                      [--runs 7] [--settle 1] [--chromium PATH] [--chromedriver PATH]
+                                     [--keldo-pack-cores LIST]
 
 The input is made here: snippets of the example's code between runs of zeros, 16 MiB in all, which
 packs to about 0.66 MB, within the game's 1 MiB. keldo-pack and each page given take turns, run
@@ -16,7 +17,8 @@ the fastest runs apart, but each pair much less. The page's time runs from the c
 pack and the answer's way back; keldo-pack's covers its whole run, reading and writing the files
 included. Each page is loaded afresh and left --settle seconds before the files are chosen, as a
 user takes a moment to choose them: time for its workers to start and make the core's code hot.
-Needs Debian's chromium, chromium-driver and python3-selenium.
+--keldo-pack-cores runs keldo-pack on those processors alone (taskset -c LIST): "0" sets it on one
+thread, as the page's pack runs. Needs Debian's chromium, chromium-driver and python3-selenium.
 """
 
 import argparse
@@ -49,9 +51,10 @@ def browser(chromium, chromedriver, profile):
     return webdriver.Chrome(service=Service(chromedriver), options=options)
 
 
-def native_seconds(keldo_pack, original, decoded, packed):
+def native_seconds(keldo_pack, cores, original, decoded, packed):
+    pinned = ['taskset', '-c', cores] if cores else []
     started = time.perf_counter()
-    subprocess.run([str(keldo_pack), str(original), str(decoded), str(packed)], check=True,
+    subprocess.run([*pinned, str(keldo_pack), str(original), str(decoded), str(packed)], check=True,
                    stdout=subprocess.DEVNULL)
     return time.perf_counter() - started
 
@@ -83,6 +86,7 @@ def main():
     parser.add_argument('--page', type=Path, action='append', required=True)
     parser.add_argument('--keldo-pack', type=Path, required=True)
     parser.add_argument('--original', type=Path, default=Path(__file__).resolve().parent.parent / 'examples' / 'example.elf')
+    parser.add_argument('--keldo-pack-cores')
     parser.add_argument('--runs', type=int, default=7)
     parser.add_argument('--settle', type=float, default=1.0)
     parser.add_argument('--chromium', default=os.environ.get('KELDO_CHROMIUM') or shutil.which('chromium'))
@@ -100,7 +104,7 @@ def main():
         try:
             native, pages = [], {page: [] for page in arguments.page}
             for run in range(arguments.runs):
-                native.append(native_seconds(arguments.keldo_pack, original, decoded, folder / 'packed.elf'))
+                native.append(native_seconds(arguments.keldo_pack, arguments.keldo_pack_cores, original, decoded, folder / 'packed.elf'))
                 line = f'run {run + 1}: keldo-pack {native[-1]:.3f} s'
                 for page, times in pages.items():
                     times.append(page_seconds(driver, page.resolve(), original, decoded, arguments.settle))

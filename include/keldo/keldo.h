@@ -117,7 +117,7 @@ KELDO_API keldo_status keldo_pack_with_fault(const unsigned char* original, size
                                              keldo_file* at_fault);
 
 /* keldo_pack_with_fault on `threads` threads, the calling one among them: 1 is the calling thread alone, as
- * every other function works, and 0 as many as the machine runs at once; at most 8 are used, and where the
+ * every other function works, and 0 as many as the processors it may run on; at most 8 are used, and where the
  * build has no threads (WebAssembly), the calling thread alone. The result is the same bytes on any number,
  * `progress` is still called on the calling thread, and each thread beyond the first needs about 2 MB more. */
 KELDO_API keldo_status keldo_pack_with_threads(const unsigned char* original, size_t original_size,

@@ -31,7 +31,8 @@ private:
     std::vector<std::unique_ptr<Thread>> threads_;
 };
 
-// How many threads the machine runs at once: 1 where that is unknown, or where the build has none.
+// How many threads the process may run at once (the processors it may run on): 1 where that is
+// unknown, or where the build has none.
 unsigned machine_threads() noexcept;
 
 } // namespace keldo

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <pthread.h>
+#include <sched.h>
 
 namespace keldo {
 namespace {
@@ -70,6 +71,16 @@ void WorkerThreads::join() noexcept
     threads_.clear();
 }
 
-unsigned machine_threads() noexcept { return std::max(std::thread::hardware_concurrency(), 1U); }
+unsigned machine_threads() noexcept
+{
+#ifdef __linux__
+    // The processors this process may run on (taskset, a container's cpuset), as nproc counts them.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return static_cast<unsigned>(std::max(CPU_COUNT(&allowed), 1));
+    }
+#endif
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
 
 } // namespace keldo
