@@ -249,6 +249,7 @@ bool expand_fast(std::span<const std::uint8_t> stream, std::span<std::uint8_t> o
             const unsigned b1 = in[1];
             const std::size_t form = is_long * BYTE_VALUES + b0;
             std::size_t length = MATCH_FORMS.length[form];
+            // The low byte is a long match's only: masked by its form bit.
             const std::size_t distance = MATCH_FORMS.distance[form] - (b1 & (0U - is_long));
             if (length == 0) [[unlikely]] {
                 length = in[2];
