@@ -26,38 +26,31 @@ constexpr unsigned FLAGS_EMPTY = 1;
 // The marker of a freshly fetched flag byte, all of whose bits are unread.
 constexpr unsigned FLAGS_FRESH = 1U << FLAG_BITS;
 
-// The length of the literal run at the bottom of each register, looked up rather than counted: built
-// for no particular processor, the compilers count trailing zeros with an instruction that takes
-// several cycles on some, and the run lies on the chain from one item to the next.
-constexpr std::size_t REGISTER_VALUES = std::size_t{2} * FLAGS_FRESH;
-constexpr std::array<std::uint8_t, REGISTER_VALUES> LITERAL_RUNS = [] {
-    std::array<std::uint8_t, REGISTER_VALUES> runs{};
-    for (unsigned flags = FLAGS_EMPTY; flags != REGISTER_VALUES; ++flags) {
-        runs[flags] = static_cast<std::uint8_t>(std::countr_zero(flags));
-    }
-    return runs;
-}();
+// The register's value of the match's second flag bit that marks a long match (the bit inverted).
+constexpr unsigned LONG_FORM = 1;
 
 // What a match's first data byte says, looked up by form and byte rather than worked out for both forms
 // and chosen, which the compilers do with branches: its length (0 for the three-byte form, whose
-// length is in its third byte), and its distance before a long match's low byte is taken off.
-struct MatchForm {
-    std::uint16_t distance;
-    std::uint8_t length;
-    std::uint8_t low_byte_mask;
-};
-
+// length is in its third byte), and its distance before a long match's low byte is taken off. Indexed
+// by the match's second flag bit as the register holds it, above the byte: short matches first. Two
+// arrays rather than one of records, so that each takes one load and no unpacking.
 constexpr std::size_t BYTE_VALUES = 256;
 
-// Long matches first, then short ones.
-constexpr std::array<MatchForm, 2 * BYTE_VALUES> MATCH_FORMS = [] {
-    std::array<MatchForm, 2 * BYTE_VALUES> forms{};
+struct MatchForms {
+    std::array<std::uint16_t, 2 * BYTE_VALUES> distance{};
+    std::array<std::uint8_t, 2 * BYTE_VALUES> length{};
+};
+
+constexpr MatchForms MATCH_FORMS = [] {
+    MatchForms forms;
     for (unsigned b = 0; b < BYTE_VALUES; ++b) {
+        forms.distance[b] = static_cast<std::uint16_t>(SHORT_WINDOW - (b & SHORT_DISTANCE_MASK));
+        forms.length[b] = static_cast<std::uint8_t>((b >> SHORT_LENGTH_SHIFT) + MATCH_LENGTH_BIAS);
         const unsigned count = b >> LONG_COUNT_SHIFT;
-        forms[b] = {static_cast<std::uint16_t>(LONG_WINDOW - ((b & LONG_DISTANCE_HIGH_MASK) << 8)),
-                    static_cast<std::uint8_t>(count == 0 ? 0 : count + MATCH_LENGTH_BIAS), 0xFF};
-        forms[BYTE_VALUES + b] = {static_cast<std::uint16_t>(SHORT_WINDOW - (b & SHORT_DISTANCE_MASK)),
-                                  static_cast<std::uint8_t>((b >> SHORT_LENGTH_SHIFT) + MATCH_LENGTH_BIAS), 0};
+        forms.distance[LONG_FORM * BYTE_VALUES + b] =
+            static_cast<std::uint16_t>(LONG_WINDOW - ((b & LONG_DISTANCE_HIGH_MASK) << 8));
+        forms.length[LONG_FORM * BYTE_VALUES + b] =
+            static_cast<std::uint8_t>(count == 0 ? 0 : count + MATCH_LENGTH_BIAS);
     }
     return forms;
 }();
@@ -80,6 +73,19 @@ constexpr std::array<std::uint8_t, WORD> PATTERN_STEPS = [] {
     return steps;
 }();
 
+// By distance, the multiplier that repeats a value of `distance` bytes at every multiple of the distance
+// in a word, on a little-endian machine: the copies lie apart, so no carry runs from one into the next,
+// and one multiplication replaces a loop of shifts whose count depends on the distance.
+constexpr std::array<std::uint64_t, WORD> PATTERN_REPEATS = [] {
+    std::array<std::uint64_t, WORD> repeats{};
+    for (std::size_t distance = 1; distance < WORD; ++distance) {
+        for (std::size_t at = 0; at < WORD; at += distance) {
+            repeats[distance] |= std::uint64_t{1} << (8 * at);
+        }
+    }
+    return repeats;
+}();
+
 // A match nearer than a word repeats its first `distance` bytes: build one word of that pattern in a
 // register and store it at every multiple of the distance that steps at most a word, with no load
 // waiting on the stores before it.
@@ -90,10 +96,14 @@ inline void copy_repeating(std::uint8_t* to, std::size_t length, std::size_t dis
     constexpr bool little = std::endian::native == std::endian::little;
     std::uint64_t pattern = 0;
     std::memcpy(&pattern, to - distance, WORD);
-    const std::uint64_t first_bytes = (std::uint64_t{1} << (8 * distance)) - 1;
-    pattern &= little ? first_bytes : ~(~std::uint64_t{0} >> (8 * distance));
-    for (std::size_t filled = distance; filled < WORD; filled *= 2) {
-        pattern |= little ? pattern << (8 * filled) : pattern >> (8 * filled);
+    if constexpr (little) {
+        const std::uint64_t first_bytes = (std::uint64_t{1} << (8 * distance)) - 1;
+        pattern = (pattern & first_bytes) * PATTERN_REPEATS[distance];
+    } else {
+        pattern &= ~(~std::uint64_t{0} >> (8 * distance));
+        for (std::size_t filled = distance; filled < WORD; filled *= 2) {
+            pattern |= pattern >> (8 * filled);
+        }
     }
     const std::size_t step = PATTERN_STEPS[distance];
     for (std::size_t done = 0; done < length; done += step) {
@@ -162,6 +172,9 @@ constexpr MatchWrites match_writes() noexcept
 constexpr std::size_t FAST_INPUT_MARGIN = 1 + WORD + 1 + MATCH_DATA_BYTES;
 // ... and writes at most this many output bytes: a word of literals, then a match.
 constexpr std::size_t FAST_OUTPUT_MARGIN = WORD + match_writes().most;
+// ... and moves the output on by at most this many: a flag byte's literals, then the longest match. (It
+// moves the stream on by no more than it reads.)
+constexpr std::size_t FAST_OUTPUT_ADVANCE = FLAG_BITS + LONG_MAX_LENGTH;
 
 // A word of literals that advances by none writes a word past the output's end, a match what it writes
 // past its own end.
@@ -197,57 +210,67 @@ bool expand_fast(std::span<const std::uint8_t> stream, std::span<std::uint8_t> o
     };
 
     while (in <= in_limit && out <= out_limit) {
-        // Branches, not selects, around the flag fetches: a select would make every item wait for the
-        // load of a flag byte that only one item in four or five needs.
-        if (flags == FLAGS_EMPTY) [[unlikely]] {
-            flags = fetched_flags(*in++);
-        }
-        // The literals that come next in this flag byte (none where a match comes next), in one word.
-        const unsigned run = LITERAL_RUNS[flags];
-        std::memcpy(out, in, WORD);
-        in += run;
-        out += run;
-        flags >>= run;
-        if (flags == FLAGS_EMPTY) [[unlikely]] {
-            continue; // the flag byte ended in literals
-        }
+        // The passes that both margins allow from here, whatever the items: counted down, so that a pass
+        // needs one check rather than two.
+        std::size_t passes =
+            std::min(offset(in, in_limit) / FAST_INPUT_MARGIN, offset(out, out_limit) / FAST_OUTPUT_ADVANCE) + 1;
+        do {
+            // Branches, not selects, around the flag fetches: a select would make every item wait for the
+            // load of a flag byte that only one item in four or five needs.
+            if (flags == FLAGS_EMPTY) [[unlikely]] {
+                flags = fetched_flags(*in++);
+            }
+            // The literals that come next in this flag byte (none where a match comes next), in one word.
+            // Their count, the register's trailing zeros, lies on the chain from one item to the next; built
+            // for no particular processor, the compilers count with bsf (g++ as rep bsf, which runs as the
+            // quicker tzcnt where there is one), still quicker than the load from a table of runs.
+            const std::size_t run = static_cast<unsigned>(std::countr_zero(flags));
+            std::memcpy(out, in, WORD);
+            in += run;
+            out += run;
+            flags >>= run;
+            if (flags == FLAGS_EMPTY) [[unlikely]] {
+                continue; // the flag byte ended in literals
+            }
 
-        // A match: its first flag bit is the 1 at the bottom of the register.
-        const std::uint8_t* const item = in;
-        const unsigned item_flags = flags;
-        flags >>= 1;
-        if (flags == FLAGS_EMPTY) [[unlikely]] {
-            flags = fetched_flags(*in++);
-        }
-        const bool is_short = (flags & 1U) == 0;
-        flags >>= 1;
+            // A match: its first flag bit is the 1 at the bottom of the register.
+            const std::uint8_t* const item = in;
+            const unsigned item_flags = flags;
+            flags >>= 1;
+            if (flags == FLAGS_EMPTY) [[unlikely]] {
+                flags = fetched_flags(*in++);
+            }
+            const unsigned is_long = flags & LONG_FORM;
+            flags >>= 1;
 
-        // Length and distance from the first data byte, and the second for a long match (read either
-        // way: the stream has room).
-        const unsigned b0 = in[0];
-        const unsigned b1 = in[1];
-        const MatchForm form = MATCH_FORMS[(is_short ? BYTE_VALUES : 0) + b0];
-        std::size_t length = form.length;
-        const std::size_t distance = form.distance - (b1 & form.low_byte_mask);
-        if (length == 0) [[unlikely]] {
-            length = in[2];
+            // Length and distance from the first data byte, and the second for a long match (read either
+            // way: the stream has room).
+            const unsigned b0 = in[0];
+            const unsigned b1 = in[1];
+            const std::size_t form = is_long * BYTE_VALUES + b0;
+            std::size_t length = MATCH_FORMS.length[form];
+            // The low byte is a long match's only: masked by its form bit.
+            const std::size_t distance = MATCH_FORMS.distance[form] - (b1 & (0U - is_long));
             if (length == 0) [[unlikely]] {
-                result = {ExpandError::none, offset(out_begin, out), offset(in_begin, in) + MATCH_DATA_BYTES};
+                length = in[2];
+                if (length == 0) [[unlikely]] {
+                    result = {ExpandError::none, offset(out_begin, out), offset(in_begin, in) + MATCH_DATA_BYTES};
+                    return true;
+                }
+                length += MATCH_LENGTH_BIAS;
+                in += 1;
+            }
+            in += 1 + is_long;
+            if (distance > offset(out_begin, out)) [[unlikely]] {
+                // The item began at its flag byte if it took that byte's first bit.
+                const bool took_fresh_byte = item_flags >= FLAGS_FRESH;
+                result = {ExpandError::corrupt, offset(out_begin, out),
+                          offset(in_begin, item) - static_cast<std::size_t>(took_fresh_byte)};
                 return true;
             }
-            length += MATCH_LENGTH_BIAS;
-            in += 1;
-        }
-        in += is_short ? 1 : 2;
-        if (distance > offset(out_begin, out)) [[unlikely]] {
-            // The item began at its flag byte if it took that byte's first bit.
-            const bool took_fresh_byte = item_flags >= FLAGS_FRESH;
-            result = {ExpandError::corrupt, offset(out_begin, out),
-                      offset(in_begin, item) - static_cast<std::size_t>(took_fresh_byte)};
-            return true;
-        }
-        copy_match(out, length, distance);
-        out += length;
+            copy_match(out, length, distance);
+            out += length;
+        } while (--passes != 0);
     }
     cursor = {offset(in_begin, in), offset(out_begin, out), flags};
     return false;
