@@ -9,6 +9,7 @@
 #include "match_blocks.hpp"
 #include "pack_file.hpp"
 #include "sample_data.hpp"
+#include "spawn_and_wait.hpp"
 #include "temporary_folder.hpp"
 
 #include <benchmark/benchmark.h>
@@ -17,12 +18,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace keldo::bench {
 namespace {
@@ -61,27 +56,6 @@ void keldo_encoder(benchmark::State& state, unsigned threads, std::size_t size)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     state.counters["packed_bytes"] = static_cast<double>(stream.size());
     state.counters["ratio"] = static_cast<double>(size) / static_cast<double>(stream.size());
-}
-
-// Runs `command` with its standard output into `output` and its standard error discarded; true when
-// it exits with status 0.
-bool spawn_and_wait(const std::vector<std::string>& command, const std::string& output)
-{
-    std::vector<char*> arguments;
-    arguments.reserve(command.size() + 1);
-    for (const std::string& word : command) {
-        arguments.push_back(const_cast<char*>(word.c_str()));
-    }
-    arguments.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A general compressor's command, on its own thread as each runs by default, writing to standard output.

@@ -15,6 +15,7 @@
 #include "compress_stream.hpp"
 #include "format.hpp"
 #include "sample_data.hpp"
+#include "spawn_and_wait.hpp"
 #include "temporary_folder.hpp"
 #include "tool_paths.hpp"
 
@@ -28,37 +29,12 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace keldo::bench {
 namespace {
 
 using Command = std::vector<std::string>;
-
-// Runs `command` with its standard output and error discarded; true when it exits with status 0.
-bool spawn_and_wait(const Command& command)
-{
-    std::vector<char*> arguments;
-    arguments.reserve(command.size() + 1);
-    for (const std::string& word : command) {
-        arguments.push_back(const_cast<char*>(word.c_str()));
-    }
-    arguments.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Seconds that `command` took, process start to exit; empty if it failed.
 std::optional<double> timed_run(const Command& command)
