@@ -920,19 +920,37 @@ std::optional<std::vector<SystemCall>> system_calls_of(const std::vector<std::st
 
 // Runs `command` with `signal_number` sent to it on entering `call`: strace does it, as its tracer's
 // grandchild (-D), so that the program keeps the process that `options` made for it.
+// The run of `command` with `signal_number` delivered at `call`, its occurrence-th call of that name.
+// A run whose calls differ in number from the traced one (the sanitizers' runtime can make more or
+// fewer) may never reach that occurrence: strace then delivers nothing, and the run is made again,
+// so that a run that took the signal and went on is told from one that never had it.
 testing::RunOutcome run_signalled_at(const SystemCall& call, int signal_number, const std::vector<std::string>& command,
                                      const testing::RunOptions& options)
 {
+    const testing::TemporaryFolder logs;
+    const std::string log = logs / "strace.log";
     std::vector<std::string> traced{"strace",
                                     "-D",
                                     "-f",
                                     "-o",
-                                    "/dev/null",
+                                    log,
+                                    "-e",
+                                    "trace=" + call.name,
                                     "-e",
                                     "inject=" + call.name + ":signal=" + std::to_string(signal_number) +
                                         ":when=" + std::to_string(call.occurrence)};
     traced.insert(traced.end(), command.begin(), command.end());
-    return run_program(traced, options);
+    // strace notes each signal it delivers as one the kernel sent.
+    const std::string delivered = "si_code=SI_KERNEL";
+    testing::RunOutcome outcome{};
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        outcome = run_program(traced, options);
+        const std::vector<std::uint8_t> written = testing::read_file(log);
+        if (std::string{written.begin(), written.end()}.find(delivered) != std::string::npos) {
+            break;
+        }
+    }
+    return outcome;
 }
 
 // The first of `calls` from `from` on named `name` whose line holds `text`, else calls.size().
