@@ -18,7 +18,7 @@ namespace keldo {
 // busy machine lose, when the thread that holds the next block waits for a processor.
 inline constexpr unsigned MAX_THREADS = 8;
 
-// How many threads a pack asked for `requested` uses: 0 is as many as the machine runs at once, and
+// How many threads a pack asked for `requested` uses: 0 is as many as the processors it may run on, and
 // none is more than MAX_THREADS.
 unsigned pack_threads(unsigned requested) noexcept;
 

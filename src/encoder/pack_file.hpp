@@ -10,7 +10,7 @@
 
 namespace keldo {
 
-// The `threads` of a pack that uses as many as the machine runs at once.
+// The `threads` of a pack that uses as many as the processors it may run on.
 inline constexpr unsigned MACHINE_THREADS = 0;
 
 // Which of a pack's two files a status is about: "File too small" and "File too big" can be either's.
@@ -53,7 +53,7 @@ CheckedOriginal check_original(std::span<const std::uint8_t> original) noexcept;
 // spans, and never throws; needs about 70 MB of working memory for the largest `decoded`, and about
 // 2 MB more for each thread beyond the first. `progress` hears how much of `decoded` is parsed, on
 // the calling thread. The work is shared by `threads` threads, the calling one among them (see
-// pack_threads: MACHINE_THREADS is as many as the machine runs at once); the result is the same
+// pack_threads: MACHINE_THREADS is as many as the processors it may run on); the result is the same
 // bytes on any number.
 PackResult pack_file(const CheckedOriginal& original, std::span<const std::uint8_t> decoded,
                      std::span<std::uint8_t> packed, ParseProgress progress = {}, bool same_size = false,
