@@ -25,7 +25,7 @@ using Expand = ExpandResult (*)(std::span<const std::uint8_t>, std::span<std::ui
 void check_same_bytes(const Bytes& data, const Bytes& stream)
 {
     for (const Expand loop : {&expand_stream, &testing::plain_expand}) {
-        Bytes output(DECODED_MAX_SIZE);
+        Bytes output(OUTPUT_CAPACITY);
         const ExpandResult result = loop(stream, output);
         if (result.error != ExpandError::none || result.produced != data.size() ||
             !std::equal(data.begin(), data.end(), output.begin())) {
@@ -39,7 +39,7 @@ void expand(benchmark::State& state, Expand loop, Bytes (*make)(std::size_t))
     const Bytes data = make(DECODED_SIZE);
     const Bytes stream = compress_stream(data);
     check_same_bytes(data, stream);
-    Bytes output(DECODED_MAX_SIZE);
+    Bytes output(OUTPUT_CAPACITY);
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
         benchmark::DoNotOptimize(loop(stream, output));
         benchmark::ClobberMemory();

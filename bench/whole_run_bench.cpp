@@ -118,7 +118,7 @@ const Sample& code_1_6mb()
 
 const Sample& runs_16mib()
 {
-    static const Sample sample{"runs-16MiB", long_runs(DECODED_MAX_SIZE)};
+    static const Sample sample{"runs-16MiB", long_runs(OUTPUT_CAPACITY)};
     return sample;
 }
 

@@ -89,7 +89,7 @@ std::map<std::string, Bytes> streams()
     add("long_longest", long_longest);
     // One byte more than the output block holds.
     StreamWriter too_big = after_literals(8);
-    for (std::size_t produced = 8; produced < keldo::DECODED_MAX_SIZE; produced += 257) {
+    for (std::size_t produced = 8; produced < keldo::OUTPUT_CAPACITY; produced += 257) {
         too_big.long_match(257, 1);
     }
     add("too_big", too_big);

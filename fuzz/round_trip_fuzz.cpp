@@ -14,8 +14,8 @@ using keldo::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static std::vector<std::uint8_t> output(keldo::DECODED_MAX_SIZE);
-    const std::span<const std::uint8_t> original{data, std::min(size, keldo::DECODED_MAX_SIZE)};
+    static std::vector<std::uint8_t> output(keldo::OUTPUT_CAPACITY);
+    const std::span<const std::uint8_t> original{data, std::min(size, keldo::OUTPUT_CAPACITY)};
     const std::vector<std::uint8_t> stream = keldo::compress_stream(original);
 
     const keldo::ExpandResult result = keldo::expand_stream(stream, output);

@@ -51,13 +51,13 @@ Bytes sixteen_mebibytes()
 {
     Bytes data;
     const Bytes binary = testing::machine_code_like(1 << 20, 7);
-    for (unsigned i = 0; data.size() < DECODED_MAX_SIZE; ++i) {
+    for (unsigned i = 0; data.size() < OUTPUT_CAPACITY; ++i) {
         data.insert(data.end(), binary.begin(), binary.end());
         const Bytes noise = random_bytes(100000, 256, i);
         data.insert(data.end(), noise.begin(), noise.end());
         data.insert(data.end(), 300000, static_cast<std::uint8_t>(i));
     }
-    data.resize(DECODED_MAX_SIZE);
+    data.resize(OUTPUT_CAPACITY);
     return with_header(data);
 }
 
@@ -107,7 +107,7 @@ TEST_P(CompressStream, ExpandsBackToTheDataAndCarriesTheSignature)
 {
     const Bytes data = GetParam().data();
     const Bytes stream = compress_stream(data);
-    Bytes output(DECODED_MAX_SIZE);
+    Bytes output(OUTPUT_CAPACITY);
     const ExpandResult result = expand_stream(stream, output);
     ASSERT_EQ(result.error, ExpandError::none);
     EXPECT_EQ(result.offset, stream.size());

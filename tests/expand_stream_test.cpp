@@ -26,7 +26,7 @@ struct Expanded {
     Bytes output;
 };
 
-Expanded expand(const Bytes& stream, std::size_t capacity = DECODED_MAX_SIZE)
+Expanded expand(const Bytes& stream, std::size_t capacity = OUTPUT_CAPACITY)
 {
     Bytes output(capacity);
     const ExpandResult result = expand_stream(stream, output);
@@ -308,16 +308,16 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, RefusesDamageOnTheFastPath,
     ::testing::Values(
         // The match takes the first bit of a flag byte: it begins at that byte.
-        DamageCase{"match_before_any_output", hex("02 FF"), DECODED_MAX_SIZE, ExpandError::corrupt, 0, 0},
-        DamageCase{"match_opening_the_second_flag_byte", hex("FF 50 53 2D 01 02 03 04 05 00 1F 00"), DECODED_MAX_SIZE,
+        DamageCase{"match_before_any_output", hex("02 FF"), OUTPUT_CAPACITY, ExpandError::corrupt, 0, 0},
+        DamageCase{"match_opening_the_second_flag_byte", hex("FF 50 53 2D 01 02 03 04 05 00 1F 00"), OUTPUT_CAPACITY,
                    ExpandError::corrupt, 9, 8},
         // After literals of the same flag byte: it begins after them.
-        DamageCase{"short_match_one_past_the_start", hex("05 41 FE"), DECODED_MAX_SIZE, ExpandError::corrupt, 2, 1},
-        DamageCase{"long_match_one_past_the_start", hex("01 41 1F FE"), DECODED_MAX_SIZE, ExpandError::corrupt, 2, 1},
+        DamageCase{"short_match_one_past_the_start", hex("05 41 FE"), OUTPUT_CAPACITY, ExpandError::corrupt, 2, 1},
+        DamageCase{"long_match_one_past_the_start", hex("01 41 1F FE"), OUTPUT_CAPACITY, ExpandError::corrupt, 2, 1},
         // Its first bit is a flag byte's last, its second the next byte's first: it begins before that byte.
-        DamageCase{"match_split_over_two_flag_bytes", hex("7F 41 42 43 44 45 46 47 03 C0"), DECODED_MAX_SIZE,
+        DamageCase{"match_split_over_two_flag_bytes", hex("7F 41 42 43 44 45 46 47 03 C0"), OUTPUT_CAPACITY,
                    ExpandError::corrupt, 8, 7},
-        DamageCase{"three_byte_form_far_back", hex("FF 50 53 2D 01 02 03 04 05 00 00 00 05"), DECODED_MAX_SIZE,
+        DamageCase{"three_byte_form_far_back", hex("FF 50 53 2D 01 02 03 04 05 00 00 00 05"), OUTPUT_CAPACITY,
                    ExpandError::corrupt, 9, 8}),
     [](const auto& info) { return info.param.name; });
 

@@ -15,10 +15,10 @@
 
 namespace keldo {
 
-// The smallest compressed executable, in bytes, inclusive.
-inline constexpr std::size_t COMPRESSED_MIN_SIZE = 4096;
+// The smallest compressed executable (the input of a decode), in bytes, inclusive.
+inline constexpr std::size_t INPUT_MIN_SIZE = 4096;
 // The largest compressed executable, in bytes, inclusive: the game has no room for more.
-inline constexpr std::size_t COMPRESSED_MAX_SIZE = 0x100000;
+inline constexpr std::size_t INPUT_MAX_SIZE = 0x100000;
 // Offset of the stream in the file; the bytes before it are not part of the output.
 inline constexpr std::size_t STREAM_OFFSET = 4096;
 // Every decoded executable begins with these bytes.
@@ -34,12 +34,11 @@ inline constexpr std::uint32_t STREAM_SIGNATURE = SIGNATURE_FLAGS |
 static_assert(STREAM_SIGNATURE == 0x2D5350FF);
 // Length of the signature, in bytes.
 inline constexpr std::size_t SIGNATURE_SIZE = 4;
-// The signature's flag byte announces this many literals, so every stream begins with them.
+// The signature's flag byte announces this many literals, so every stream begins with them, and
+// this is also the smallest decoded executable, in bytes, inclusive.
 inline constexpr std::size_t SIGNATURE_LITERALS = 8;
-// The smallest decoded executable, in bytes, inclusive: the signature's literals.
-inline constexpr std::size_t DECODED_MIN_SIZE = SIGNATURE_LITERALS;
-// The largest decoded executable, in bytes, inclusive: the size of the output block.
-inline constexpr std::size_t DECODED_MAX_SIZE = 0x1000000;
+// The output block, in bytes: the largest decoded executable, inclusive.
+inline constexpr std::size_t OUTPUT_CAPACITY = 0x1000000;
 
 // Flag bits in one flag byte, used lowest first.
 inline constexpr unsigned FLAG_BITS = 8;

@@ -37,10 +37,10 @@ Status status_of(ExpandError error) noexcept
 
 Status check_file_header(std::span<const std::uint8_t> file) noexcept
 {
-    if (file.size() < COMPRESSED_MIN_SIZE) {
+    if (file.size() < INPUT_MIN_SIZE) {
         return Status::file_too_small;
     }
-    if (file.size() > COMPRESSED_MAX_SIZE) {
+    if (file.size() > INPUT_MAX_SIZE) {
         return Status::file_too_big;
     }
     // A file of 4096 to 4099 bytes has no room for the signature, so it cannot hold it.
@@ -67,11 +67,11 @@ Status check_compressed_file(std::span<const std::uint8_t> file) noexcept
     if (const Status status = check_file_header(file); status != Status::ok) {
         return status;
     }
-    const ByteBlock block = alloc_zeroed(DECODED_MAX_SIZE);
+    const ByteBlock block = alloc_zeroed(OUTPUT_CAPACITY);
     if (!block) {
         return Status::memory_error;
     }
-    return decode_file(file, {block.get(), DECODED_MAX_SIZE}).status;
+    return decode_file(file, {block.get(), OUTPUT_CAPACITY}).status;
 }
 
 } // namespace keldo

@@ -20,8 +20,8 @@ void decode_compressed_executable(const char* elf_name, const char* new_name)
     } else if (status != Status::ok) {
         exit_with_status(status);
     }
-    ZeroedBlock output = alloc_zeroed_or_exit(DECODED_MAX_SIZE);
-    const DecodeResult result = decode_file(input.bytes, {output.get(), DECODED_MAX_SIZE});
+    ZeroedBlock output = alloc_zeroed_or_exit(OUTPUT_CAPACITY);
+    const DecodeResult result = decode_file(input.bytes, {output.get(), OUTPUT_CAPACITY});
     if (result.status != Status::ok) {
         exit_with_status(result.status);
     }

@@ -22,14 +22,14 @@ void pack_compressed_executable(const char* original_elf, const char* decoded_el
         exit_with_status(checked.status());
     }
     LoadedFile decoded = read_whole_file(decoded_elf, static_cast<std::int64_t>(SIGNATURE_LITERALS),
-                                         static_cast<std::int64_t>(DECODED_MAX_SIZE));
-    ZeroedBlock packed = alloc_zeroed_or_exit(COMPRESSED_MAX_SIZE);
+                                         static_cast<std::int64_t>(OUTPUT_CAPACITY));
+    ZeroedBlock packed = alloc_zeroed_or_exit(INPUT_MAX_SIZE);
     // The pack answers a failed allocation itself, on whichever of its threads: a thread beside the
     // calling one gives its work back, and the calling one's makes memory_error. The new handler
     // would end the process there, from any thread, and from several at once.
     const std::new_handler exit_on_failure = std::set_new_handler(nullptr);
     const PackResult result =
-        pack_file(checked, decoded.bytes, {packed.get(), COMPRESSED_MAX_SIZE}, {}, same_size, MACHINE_THREADS);
+        pack_file(checked, decoded.bytes, {packed.get(), INPUT_MAX_SIZE}, {}, same_size, MACHINE_THREADS);
     std::set_new_handler(exit_on_failure);
     if (result.status != Status::ok) {
         exit_with_status(result.status);

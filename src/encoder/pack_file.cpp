@@ -32,17 +32,17 @@ PackResult build_compressed_executable(std::span<const std::uint8_t> leading_reg
     if (leading_region.size() != STREAM_OFFSET) {
         return {Status::invalid_argument, 0, PackInput::neither};
     }
-    if (decoded.size() < DECODED_MIN_SIZE) {
+    if (decoded.size() < SIGNATURE_LITERALS) {
         return {Status::file_too_small, 0, PackInput::decoded};
     }
-    if (decoded.size() > DECODED_MAX_SIZE) {
+    if (decoded.size() > OUTPUT_CAPACITY) {
         return {Status::file_too_big, 0, PackInput::decoded};
     }
     if (!std::equal(EXECUTABLE_MAGIC.begin(), EXECUTABLE_MAGIC.end(), decoded.begin())) {
         return {Status::not_decoded_elf, 0, PackInput::decoded};
     }
     // A result too long for `packed` is blamed on the decoded file, of which it is made.
-    const std::size_t room = std::min(packed.size(), COMPRESSED_MAX_SIZE);
+    const std::size_t room = std::min(packed.size(), INPUT_MAX_SIZE);
     if (room < STREAM_OFFSET || exact_size > room) {
         return {Status::packed_too_big, 0, PackInput::decoded};
     }

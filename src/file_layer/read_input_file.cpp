@@ -40,8 +40,8 @@ namespace keldo {
 
 LoadedFile read_input_file(const char* file_name)
 {
-    return read_whole_file(file_name, static_cast<std::int64_t>(COMPRESSED_MIN_SIZE),
-                           static_cast<std::int64_t>(COMPRESSED_MAX_SIZE));
+    return read_whole_file(file_name, static_cast<std::int64_t>(INPUT_MIN_SIZE),
+                           static_cast<std::int64_t>(INPUT_MAX_SIZE));
 }
 
 } // namespace keldo

@@ -18,7 +18,7 @@ struct LoadedFile {
 // `max_size`, inclusive, and closes it. Every failure writes its one-line message and exits with status 1.
 LoadedFile read_whole_file(const char* file_name, std::int64_t min_size, std::int64_t max_size);
 
-// A compressed executable: read_whole_file within COMPRESSED_MIN_SIZE and COMPRESSED_MAX_SIZE.
+// A compressed executable: read_whole_file within INPUT_MIN_SIZE and INPUT_MAX_SIZE.
 LoadedFile read_input_file(const char* file_name);
 
 } // namespace keldo

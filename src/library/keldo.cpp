@@ -60,7 +60,7 @@ consteval bool is_one_to_one()
     return true;
 }
 static_assert(is_one_to_one());
-static_assert(KELDO_DECODED_CAPACITY == keldo::DECODED_MAX_SIZE && KELDO_PACKED_CAPACITY == keldo::COMPRESSED_MAX_SIZE);
+static_assert(KELDO_DECODED_CAPACITY == keldo::OUTPUT_CAPACITY && KELDO_PACKED_CAPACITY == keldo::INPUT_MAX_SIZE);
 // keldo.h tells the most threads keldo_pack_with_threads uses.
 static_assert(keldo::MAX_THREADS == 8);
 

@@ -153,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return file;
                 },
                 "Compressed data is truncated\n", std::nullopt},
-        RunCase{"largest_output", [] { return compressed_file(stream_of_output_size(DECODED_MAX_SIZE)); }, "Done\n",
+        RunCase{"largest_output", [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY)); }, "Done\n",
                 [] {
                     Bytes decoded = shortest_decoded();
-                    decoded.resize(DECODED_MAX_SIZE, 0x05);
+                    decoded.resize(OUTPUT_CAPACITY, 0x05);
                     return decoded;
                 }()},
         RunCase{"missing_input", nullptr, "File open error\n", std::nullopt},
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Compressed data is truncated\n", std::nullopt},
         RunCase{"match_before_the_start", [] { return compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")); },
                 "Compressed data is corrupt\n", std::nullopt},
-        RunCase{"output_one_byte_too_big", [] { return compressed_file(stream_of_output_size(DECODED_MAX_SIZE + 1)); },
+        RunCase{"output_one_byte_too_big", [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY + 1)); },
                 "Decoded data is too big\n", std::nullopt},
         RunCase{"output_folder_missing", [] { return compressed_file(shortest_stream()); }, "File create error\n",
                 std::nullopt, "missing/out.elf"}),

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                         for (const char byte : testing::EXECUTABLE_HEADER) {
                             writer.literal(static_cast<std::uint8_t>(byte));
                         }
-                        for (std::size_t produced = 8; produced <= DECODED_MAX_SIZE; produced += 257) {
+                        for (std::size_t produced = 8; produced <= OUTPUT_CAPACITY; produced += 257) {
                             writer.long_match(257, 1);
                         }
                         writer.end_marker();
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
         PackFailure{"decoded_too_small", [] { return game_compressed; },
                     [] { return testing::hex("50 53 2D 01 02 03 04"); }, "File too small\n"},
         PackFailure{"decoded_too_big", [] { return game_compressed; },
-                    [] { return executable_like(DECODED_MAX_SIZE + 1, 4); }, "File too big\n"},
+                    [] { return executable_like(OUTPUT_CAPACITY + 1, 4); }, "File too big\n"},
         PackFailure{"decoded_not_an_executable", [] { return game_compressed; }, [] { return Bytes(5000, 0x50); },
                     "File is not a decoded ELF\n"},
         PackFailure{"packed_file_too_big", [] { return game_compressed; }, [] { return testing::noise(1000000, 11); },

@@ -865,7 +865,7 @@ Bytes largest_output_file()
     for (const char byte : testing::EXECUTABLE_HEADER) {
         writer.literal(static_cast<std::uint8_t>(byte));
     }
-    for (std::size_t produced = 8; produced + 257 <= DECODED_MAX_SIZE; produced += 257) {
+    for (std::size_t produced = 8; produced + 257 <= OUTPUT_CAPACITY; produced += 257) {
         writer.long_match(257, 1);
     }
     writer.end_marker();
@@ -993,7 +993,7 @@ TEST_P(KeldoReplaceSignalled, AtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingEl
     }
     const std::vector<SystemCall>& calls = *traced;
     const Bytes new_output = read_file(folder / "out.elf");
-    ASSERT_GT(new_output.size(), DECODED_MAX_SIZE - 257);
+    ASSERT_GT(new_output.size(), OUTPUT_CAPACITY - 257);
     const std::size_t first = first_call(calls, "openat", "game.elf");
     const std::size_t done = first_call(calls, "write", "\"Done\\n\"", first);
     // A kill cannot be caught: from naming the finished file to moving it into place, it leaves the name.
