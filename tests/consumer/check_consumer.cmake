@@ -15,10 +15,14 @@
 #   exports       the shared library exports the keldo_ functions and nothing else (NM)
 #   wheel         the Python package's wheel in DIST installed by pip, offline, into VENV, a fresh
 #                 virtual environment of PYTHON that also sees its system's packages (pytest); the
-#                 library in it exports the keldo_ functions and nothing else (NM)
+#                 library in it exports the keldo_ functions and nothing else (NM), needs only glibc,
+#                 and the wheel's manylinux tag names the highest GLIBC_2.N version it needs (OBJDUMP)
 #   windows_wheel the Windows wheel in DIST holds the package with keldo.dll, which exports the keldo_
 #                 functions and nothing else (OBJDUMP); round_trip.c, cross-built against it by CC with
 #                 the headers of the Windows build BUILD, runs on the example under WINE
+#                 Both wheels pass TWINE's check --strict, and their libraries are stripped.
+#   unstaged_wheel the wheel built by PYTHON from a copy of python/ in WORK, without the library that
+#                 CMake stages beside it: refused in one sentence, leaving nothing behind
 #   subproject    tests/consumer/subproject takes the project (SOURCE) in with add_subdirectory and with
 #                 FetchContent, builds in WORK with its own build type, runs its program on the example,
 #                 builds none of KELDO's commands and installs nothing of KELDO's
@@ -101,6 +105,16 @@ function(find_wheel platform out)
   set(${out} ${wheels} PARENT_SCOPE)
 endfunction()
 
+# What a package index asks of `wheel`: its metadata passes twine's strict check (a long description
+# among them), and its `library` has no symbol table (OBJDUMP -t).
+function(expect_index_takes wheel library)
+  run(${TWINE} check --strict ${wheel})
+  execute_process(COMMAND ${OBJDUMP} -t ${library} OUTPUT_VARIABLE symbols)
+  if(NOT symbols MATCHES "SYMBOL TABLE:\nno symbols")
+    message(FATAL_ERROR "${library} in ${wheel} is not stripped")
+  endif()
+endfunction()
+
 set(configure_options "")
 if(GENERATOR)
   set(configure_options -G ${GENERATOR})
@@ -178,11 +192,30 @@ elseif(STEP STREQUAL "shared")
 
 elseif(STEP STREQUAL "exports" OR STEP STREQUAL "wheel")
   if(STEP STREQUAL "wheel")
-    find_wheel("linux_[a-z0-9_]+" wheel)
+    find_wheel("manylinux_2_[0-9]+_x86_64" wheel)
     file(REMOVE_RECURSE ${VENV})
     run(${PYTHON} -m venv --system-site-packages ${VENV})
     run(${VENV}/bin/python -m pip install --no-index --no-deps --disable-pip-version-check --quiet ${wheel})
     file(GLOB shared_library ${VENV}/lib/*/site-packages/keldo/libkeldo.so.1)
+    expect_index_takes(${wheel} ${shared_library})
+    # The tag claims what the library needs, no more and no less: glibc alone (the C library and its
+    # loader), in the highest version among those of the symbols it takes from it.
+    execute_process(COMMAND ${OBJDUMP} -p -T ${shared_library} OUTPUT_VARIABLE dynamic)
+    string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${dynamic}")
+    list(TRANSFORM needed REPLACE "^NEEDED +" "")
+    list(SORT needed)
+    if(NOT needed STREQUAL "ld-linux-x86-64.so.2;libc.so.6")
+      message(FATAL_ERROR "${shared_library} needs ${needed}, not glibc alone")
+    endif()
+    string(REGEX MATCHALL "\\(GLIBC_2\\.[0-9]+\\)" versions "${dynamic}")
+    set(highest 0)
+    foreach(version IN LISTS versions)
+      string(REGEX REPLACE "[^0-9]*2\\.([0-9]+).*" "\\1" minor ${version})
+      if(minor GREATER highest)
+        set(highest ${minor})
+      endif()
+    endforeach()
+    find_wheel("manylinux_2_${highest}_x86_64" wheel)
   endif()
   execute_process(COMMAND ${NM} -D --defined-only --format=just-symbols ${shared_library} OUTPUT_VARIABLE symbols)
   string(REGEX REPLACE "\n$" "" symbols "${symbols}")
@@ -197,10 +230,13 @@ elseif(STEP STREQUAL "windows_wheel")
   file(GLOB_RECURSE packed RELATIVE ${WORK} ${WORK}/*)
   list(FILTER packed EXCLUDE REGEX "^keldo-${VERSION}\\.dist-info/")
   list(SORT packed)
-  if(NOT packed STREQUAL "keldo/__init__.py;keldo/_library.py;keldo/_status.py;keldo/_version.py;keldo/keldo.dll;keldo/py.typed")
+  set(package keldo/__init__.py keldo/_library.py keldo/_status.py keldo/_version.py
+    keldo/keldo.dll keldo/py.typed)
+  if(NOT packed STREQUAL package)
     message(FATAL_ERROR "${wheel} holds ${packed}, not the package with keldo.dll")
   endif()
   set(dll ${WORK}/keldo/keldo.dll)
+  expect_index_takes(${wheel} ${dll})
   execute_process(COMMAND ${OBJDUMP} -p ${dll} OUTPUT_VARIABLE table)
   # The export table's names, after its heading, one a line: "\t[   0] keldo_decode".
   string(REGEX REPLACE ".*\\[Ordinal/Name Pointer\\] Table" "" names "${table}")
@@ -211,6 +247,23 @@ elseif(STEP STREQUAL "windows_wheel")
   run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror -DKELDO_SHARED -I${SOURCE}/include -I${BUILD}/include
     ${CMAKE_CURRENT_LIST_DIR}/round_trip.c ${dll} -o ${WORK}/keldo/round_trip.exe)
   expect_round_trip_under_wine(${WORK}/keldo/round_trip.exe)
+
+elseif(STEP STREQUAL "unstaged_wheel")
+  file(REMOVE_RECURSE ${WORK})
+  file(COPY ${SOURCE}/python DESTINATION ${WORK})
+  file(GLOB_RECURSE before RELATIVE ${WORK} ${WORK}/*)
+  execute_process(COMMAND ${PYTHON} -m build --no-isolation --wheel ${WORK}/python RESULT_VARIABLE status
+    OUTPUT_QUIET ERROR_VARIABLE errors)
+  set(expected "${WORK}/python/keldo holds no library (libkeldo.so.1 or keldo.dll): the wheel is built from the \
+package that CMake's target keldo_python_package stages, with its one library\n")
+  if(status EQUAL 0 OR NOT errors STREQUAL expected)
+    message(FATAL_ERROR "the wheel's build without its library exited with ${status}, saying\n${errors}"
+      "instead of\n${expected}")
+  endif()
+  file(GLOB_RECURSE after RELATIVE ${WORK} ${WORK}/*)
+  if(NOT after STREQUAL before)
+    message(FATAL_ERROR "the refused build of the wheel left files behind: ${after}")
+  endif()
 
 elseif(STEP STREQUAL "subproject")
   foreach(take add_subdirectory FetchContent)
