@@ -8,8 +8,11 @@ from pathlib import Path
 
 from ._version import __version__
 
-# keldo.h's option of keldo_pack_with_options that keeps the original's length.
+# keldo.h's option of the pack that keeps the original's length.
 PACK_SAME_SIZE = 1
+
+# keldo.h's keldo_file, the input a pack's status is about, by the name of pack's parameter for it.
+FILES = (None, "original", "decoded")
 
 # void (*progress)(void *context, unsigned permille); Progress() is the null pointer.
 Progress = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_uint)
@@ -29,15 +32,15 @@ def _load():
     except OSError as error:
         raise ImportError(f"keldo {__version__} cannot load its library {path}: {error}") from None
     size_pointer = ctypes.POINTER(ctypes.c_size_t)
-    output = ctypes.POINTER(ctypes.c_char)
     library.keldo_version_number.argtypes = []
     library.keldo_version_number.restype = ctypes.c_uint
-    library.keldo_decode.argtypes = [ctypes.c_char_p, ctypes.c_size_t, output, ctypes.c_size_t, size_pointer]
+    # The results are written at an address: see _written_bytes.
+    library.keldo_decode.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t, size_pointer]
     library.keldo_decode.restype = ctypes.c_int
-    library.keldo_pack_with_options.argtypes = [
-        ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t, output, ctypes.c_size_t, size_pointer,
-        ctypes.c_uint, Progress, ctypes.c_void_p]
-    library.keldo_pack_with_options.restype = ctypes.c_int
+    library.keldo_pack_with_threads.argtypes = [
+        ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t,
+        size_pointer, ctypes.c_uint, Progress, ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.c_uint]
+    library.keldo_pack_with_threads.restype = ctypes.c_int
     library.keldo_status_message.argtypes = [ctypes.c_int]
     library.keldo_status_message.restype = ctypes.c_char_p
 

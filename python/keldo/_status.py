@@ -2,6 +2,7 @@
 """How a call ends: the statuses of keldo.h, and the exceptions that carry them."""
 
 import enum
+from typing import Optional
 
 
 class Status(enum.IntEnum):
@@ -23,19 +24,26 @@ class Status(enum.IntEnum):
     PACKED_LARGER_THAN_ORIGINAL = 12
     FILE_READ_ERROR = 13
 
+    # Its name where a script prints it (an IntEnum would print the number).
+    def __str__(self) -> str:
+        return self.name
+
 
 class Error(ValueError):
     """A call refused: `status` says why, and str(error) is the tools' message for it, exactly as
-    keldo and keldo-pack print it (for example "File too small")."""
+    keldo and keldo-pack print it (for example "File too small"). `file` names the input at fault by
+    its parameter: "original" or "decoded" for pack, "data" for decode, None for a fault of the call
+    itself (memory, the self-check)."""
 
-    def __init__(self, status: Status, message: str) -> None:
+    def __init__(self, status: Status, message: str, file: Optional[str] = None) -> None:
         super().__init__(message)
         self.status = status
+        self.file = file
 
     # Rebuilt whole where it is unpickled, as when it comes back from a process of a pool, with what
     # a script added to it (notes, attributes).
     def __reduce__(self):
-        return type(self), (self.status, str(self)), self.__dict__
+        return type(self), (self.status, str(self), self.file), self.__dict__
 
 
 class OutOfMemoryError(Error, MemoryError):

@@ -230,7 +230,7 @@ elseif(STEP STREQUAL "windows_wheel")
   file(GLOB_RECURSE packed RELATIVE ${WORK} ${WORK}/*)
   list(FILTER packed EXCLUDE REGEX "^keldo-${VERSION}\\.dist-info/")
   list(SORT packed)
-  set(package keldo/__init__.py keldo/_library.py keldo/_status.py keldo/_version.py
+  set(package keldo/__init__.py keldo/_library.py keldo/_status.py keldo/_version.py keldo/_written_bytes.py
     keldo/keldo.dll keldo/py.typed)
   if(NOT packed STREQUAL package)
     message(FATAL_ERROR "${wheel} holds ${packed}, not the package with keldo.dll")

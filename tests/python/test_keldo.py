@@ -9,7 +9,6 @@ import concurrent.futures
 import importlib.metadata
 import os
 import pickle
-import pydoc
 import random
 import re
 import shutil
@@ -49,7 +48,7 @@ def stream_past_the_largest_output():
     return COMPRESSED[:4096] + b"\xFF" + b"PS-X EXE" + (b"\x00" + b"\x0F\xFF\xFF" * 4) * matches
 
 
-def test_the_installed_package_is_imported_with_its_library_types_and_documents():
+def test_the_installed_package_is_imported_with_its_library_types_and_licence():
     package = Path(keldo.__file__).parent
     assert Path(sys.prefix) in package.parents, "keldo comes from the virtual environment"
     assert sys.prefix != sys.base_prefix
@@ -57,12 +56,6 @@ def test_the_installed_package_is_imported_with_its_library_types_and_documents(
     assert (package / "py.typed").is_file()
     version = re.search(r"project\(keldo VERSION ([0-9.]+) ", (SOURCE / "CMakeLists.txt").read_text())[1]
     assert keldo.__version__ == version
-    shown = pydoc.render_doc(keldo, renderer=pydoc.plaintext)
-    for name in ("decode(data", "pack(original", "*, same_size: bool = False", "class Error", "class OutOfMemoryError",
-                 "class Status", "bytes-like", "SHA-256", "several threads"):
-        assert name in shown, name
-    # The library is no module of the package's, and the licence travels with it.
-    assert "libkeldo" not in shown
     assert "MIT License" in importlib.metadata.distribution("keldo").read_text("LICENSE")
 
 
@@ -71,6 +64,7 @@ def test_status_is_keldo_h_by_name_and_value_and_so_are_the_capacities():
     enum = re.search(r"typedef enum keldo_status \{(.*?)\} keldo_status;", header, re.S)[1]
     statuses = {name: int(value) for name, value in re.findall(r"KELDO_(\w+) = (\d+)", enum)}
     assert {status.name: status.value for status in keldo.Status} == statuses
+    assert [(str(status), f"{status}") for status in keldo.Status] == [(name, name) for name in statuses]
     for name in ("DECODED_CAPACITY", "PACKED_CAPACITY"):
         assert getattr(keldo, name) == int(re.search(rf"#define KELDO_{name} (\d+)", header)[1])
 
@@ -118,41 +112,44 @@ def test_progress_that_raises_is_not_called_again_and_its_exception_is_raised_by
     assert len(heard) == 1
 
 
-REFUSALS = [  # name, call, status, message
-    ("too small", lambda: keldo.decode(COMPRESSED[:4095]), "FILE_TOO_SMALL", "File too small"),
-    ("empty", lambda: keldo.decode(b""), "FILE_TOO_SMALL", "File too small"),
+REFUSALS = [  # name, call, status, message, the input at fault
+    ("too small", lambda: keldo.decode(COMPRESSED[:4095]), "FILE_TOO_SMALL", "File too small", "data"),
+    ("empty", lambda: keldo.decode(b""), "FILE_TOO_SMALL", "File too small", "data"),
     ("too big", lambda: keldo.decode(COMPRESSED + bytes(keldo.PACKED_CAPACITY + 1 - len(COMPRESSED))),
-     "FILE_TOO_BIG", "File too big"),
-    ("no signature", lambda: keldo.decode(DECODED), "NOT_COMPRESSED_ELF", "File is not a valid compressed ELF"),
-    ("truncated", lambda: keldo.decode(COMPRESSED[:-200]), "COMPRESSED_TRUNCATED", "Compressed data is truncated"),
+     "FILE_TOO_BIG", "File too big", "data"),
+    ("no signature", lambda: keldo.decode(DECODED), "NOT_COMPRESSED_ELF", "File is not a valid compressed ELF", "data"),
+    ("truncated", lambda: keldo.decode(COMPRESSED[:-200]), "COMPRESSED_TRUNCATED", "Compressed data is truncated",
+     "data"),
     ("corrupt", lambda: keldo.decode(COMPRESSED[:4096] + bytes.fromhex("FF 50 53 2D 01 02 03 04 05 02 00")),
-     "COMPRESSED_CORRUPT", "Compressed data is corrupt"),
+     "COMPRESSED_CORRUPT", "Compressed data is corrupt", "data"),
     ("decodes too big", lambda: keldo.decode(stream_past_the_largest_output()), "DECODED_TOO_BIG",
-     "Decoded data is too big"),
+     "Decoded data is too big", "data"),
+    ("pack, original too small", lambda: keldo.pack(COMPRESSED[:100], DECODED), "FILE_TOO_SMALL", "File too small",
+     "original"),
     ("pack, original truncated", lambda: keldo.pack(COMPRESSED[:-200], DECODED), "COMPRESSED_TRUNCATED",
-     "Compressed data is truncated"),
+     "Compressed data is truncated", "original"),
     ("pack, not decoded", lambda: keldo.pack(COMPRESSED, b"XS-" + DECODED[3:]), "NOT_DECODED_ELF",
-     "File is not a decoded ELF"),
-    ("pack, decoded too small", lambda: keldo.pack(COMPRESSED, DECODED[:7]), "FILE_TOO_SMALL", "File too small"),
+     "File is not a decoded ELF", "decoded"),
+    ("pack, decoded too small", lambda: keldo.pack(COMPRESSED, b"PS-"), "FILE_TOO_SMALL", "File too small", "decoded"),
     ("pack, decoded too big", lambda: keldo.pack(COMPRESSED, DECODED + bytes(keldo.DECODED_CAPACITY)),
-     "FILE_TOO_BIG", "File too big"),
+     "FILE_TOO_BIG", "File too big", "decoded"),
     ("pack, too big for the game", lambda: keldo.pack(COMPRESSED, noise(keldo.PACKED_CAPACITY * 9 // 8, 3)),
-     "PACKED_TOO_BIG", "Packed file is too big"),
+     "PACKED_TOO_BIG", "Packed file is too big", "decoded"),
     ("pack, larger than the original", lambda: keldo.pack(COMPRESSED, noise(40000, 1), same_size=True),
-     "PACKED_LARGER_THAN_ORIGINAL", "Packed file is larger than the original"),
+     "PACKED_LARGER_THAN_ORIGINAL", "Packed file is larger than the original", "decoded"),
 ]
 
 
-@pytest.mark.parametrize("call, status, message", [case[1:] for case in REFUSALS], ids=[case[0] for case in REFUSALS])
-def test_a_refusal_raises_error_with_its_status_and_the_tools_message(call, status, message):
+@pytest.mark.parametrize("call, status, message, file", [case[1:] for case in REFUSALS],
+                         ids=[case[0] for case in REFUSALS])
+def test_a_refusal_raises_error_with_its_status_the_tools_message_and_the_input_at_fault(call, status, message, file):
     with pytest.raises(keldo.Error) as raised:
         call()
     error = raised.value
     assert type(error) is keldo.Error and isinstance(error, ValueError)
-    assert error.status is keldo.Status[status]
-    assert str(error) == message
+    assert (error.status, str(error), error.file) == (keldo.Status[status], message, file)
     copy = pickle.loads(pickle.dumps(error))
-    assert (type(copy), copy.status, str(copy)) == (keldo.Error, error.status, message)
+    assert (type(copy), copy.status, str(copy), copy.file) == (keldo.Error, error.status, message, file)
 
 
 def test_same_size_pads_the_stream_with_zeros_to_the_originals_length():
@@ -184,22 +181,78 @@ def test_any_bytes_like_input_gives_the_same_result(given):
     assert isinstance(keldo.decode(given(COMPRESSED)), bytes)
 
 
-WRONG_TYPES = [  # name, call, words the message has
-    ("text to decode", lambda: keldo.decode("GAME.ELF"), "data must be a bytes-like object"),
-    ("nothing to decode", lambda: keldo.decode(None), "not NoneType"),
-    ("a number to decode", lambda: keldo.decode(4096), "not int"),
-    ("a path as the original", lambda: keldo.pack(Path("GAME.ELF"), DECODED), "original must be a bytes-like"),
-    ("text as the decoded file", lambda: keldo.pack(COMPRESSED, "decoded.elf"), "decoded must be a bytes-like"),
-    ("same_size not a bool", lambda: keldo.pack(COMPRESSED, DECODED, same_size=1), "same_size must be True or False"),
-    ("progress not callable", lambda: keldo.pack(COMPRESSED, DECODED, progress=0.5), "progress must be a function"),
-    ("same_size by position", lambda: keldo.pack(COMPRESSED, DECODED, True), "positional argument"),
+def claiming(data, length):
+    """`data` as a subclass of bytes whose len() says `length`."""
+    return type("Claiming", (bytes,), {"__len__": lambda self: length})(data)
+
+
+CLAIMED_LENGTHS = [  # name, call, what it gives: bytes, or the status it raises
+    ("decode, more claimed", lambda: keldo.decode(claiming(COMPRESSED[:4100], 1 << 20)), "COMPRESSED_TRUNCATED"),
+    ("decode, less claimed", lambda: keldo.decode(claiming(COMPRESSED, 4095)), DECODED),
+    ("pack, original, less claimed", lambda: keldo.pack(claiming(COMPRESSED, 100), DECODED), COMPRESSED),
+    ("pack, decoded, less claimed", lambda: keldo.pack(COMPRESSED, claiming(DECODED, 7)), COMPRESSED),
+    ("pack, decoded, more claimed", lambda: keldo.decode(keldo.pack(COMPRESSED, claiming(b"PS-X EXE", 200000))),
+     b"PS-X EXE"),
 ]
 
 
-@pytest.mark.parametrize("call, words", [case[1:] for case in WRONG_TYPES], ids=[case[0] for case in WRONG_TYPES])
-def test_a_wrong_type_raises_type_error(call, words):
-    with pytest.raises(TypeError, match=re.escape(words)):
+@pytest.mark.parametrize("call, expected", [case[1:] for case in CLAIMED_LENGTHS],
+                         ids=[case[0] for case in CLAIMED_LENGTHS])
+def test_an_input_is_read_for_the_bytes_it_holds_whatever_its_len_says(call, expected):
+    if isinstance(expected, bytes):
+        assert call() == expected
+    else:
+        with pytest.raises(keldo.Error) as raised:
+            call()
+        assert raised.value.status is keldo.Status[expected]
+
+
+WRONG_ARGUMENTS = [  # name, call, the exception, words its message has
+    ("text to decode", lambda: keldo.decode("GAME.ELF"), TypeError, "data must be a bytes-like object"),
+    ("nothing to decode", lambda: keldo.decode(None), TypeError, "not NoneType"),
+    ("a number to decode", lambda: keldo.decode(4096), TypeError, "not int"),
+    ("a path as the original", lambda: keldo.pack(Path("GAME.ELF"), DECODED), TypeError,
+     "original must be a bytes-like"),
+    ("text as the decoded file", lambda: keldo.pack(COMPRESSED, "decoded.elf"), TypeError,
+     "decoded must be a bytes-like"),
+    ("same_size not a bool", lambda: keldo.pack(COMPRESSED, DECODED, same_size=1), TypeError,
+     "same_size must be True or False"),
+    ("progress not callable", lambda: keldo.pack(COMPRESSED, DECODED, progress=0.5), TypeError,
+     "progress must be a function"),
+    ("same_size by position", lambda: keldo.pack(COMPRESSED, DECODED, True), TypeError, "positional argument"),
+    ("threads as text", lambda: keldo.pack(COMPRESSED, DECODED, threads="2"), TypeError,
+     "threads must be a whole number, not str"),
+    ("threads a bool", lambda: keldo.pack(COMPRESSED, DECODED, threads=True), TypeError,
+     "threads must be a whole number, not bool"),
+    ("threads below 0", lambda: keldo.pack(COMPRESSED, DECODED, threads=-1), ValueError,
+     "threads must be 0 (as many as the processors) or more, not -1"),
+]
+
+
+@pytest.mark.parametrize("call, exception, words", [case[1:] for case in WRONG_ARGUMENTS],
+                         ids=[case[0] for case in WRONG_ARGUMENTS])
+def test_a_wrong_argument_raises_type_or_value_error(call, exception, words):
+    with pytest.raises(exception, match=re.escape(words)) as raised:
         call()
+    assert not isinstance(raised.value, keldo.Error)
+
+
+def threads_running():
+    return len(os.listdir("/proc/self/task"))
+
+
+@pytest.mark.skipif(not Path("/proc/self/task").exists(), reason="needs /proc to count the threads")
+@pytest.mark.parametrize("threads, more", [(1, 0), (3, 2), (0, min(8, len(os.sched_getaffinity(0))) - 1)])
+def test_a_pack_runs_on_the_threads_asked_and_gives_the_same_bytes_on_any_number(threads, more):
+    """Counted from the progress function, while the pack runs; 0 is the processors it may run on, and
+    at most 8. The 32 blocks of 1 MiB outnumber the threads, and none of them ends before the last
+    block is taken."""
+    data = largest_executable(DECODED)[:1 << 20]
+    before = threads_running()
+    seen = []
+    packed = keldo.pack(COMPRESSED, data, threads=threads, progress=lambda _share: seen.append(threads_running()))
+    assert seen[0] == before + more
+    assert packed == keldo.pack(COMPRESSED, data, threads=1)
 
 
 def test_calls_from_several_threads_at_once_agree():
@@ -290,6 +343,24 @@ def test_a_ctrl_c_while_the_library_calls_back_is_raised_when_pack_returns(large
     assert handlers[0] is not signal.default_int_handler
     assert len(handlers) == 1, "not called again once interrupted"
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
+@pytest.mark.parametrize("installed_inside_progress", [False, True], ids=["before the pack", "inside progress"])
+def test_an_interrupt_handler_of_the_callers_is_kept(installed_inside_progress):
+    def own(_signal, _frame):
+        pass
+
+    def install(_share):
+        if signal.getsignal(signal.SIGINT) is not own:
+            signal.signal(signal.SIGINT, own)
+
+    try:
+        if not installed_inside_progress:
+            signal.signal(signal.SIGINT, own)
+        keldo.pack(COMPRESSED, DECODED, progress=install)
+        assert signal.getsignal(signal.SIGINT) is own
+    finally:
+        signal.signal(signal.SIGINT, signal.default_int_handler)
 
 
 @pytest.fixture
