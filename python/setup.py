@@ -4,7 +4,7 @@ library, so it is for that library's platform and its files go where such a pack
 yet it holds no extension module, so any Python 3 of that platform takes it: py3-none-PLATFORM.
 PLATFORM is read from the library itself, so that it never claims more than the library needs:
 win_amd64 for keldo.dll, and for libkeldo.so.1 manylinux_2_N_ARCH, N the highest GLIBC_2.N that the
-library needs, which it may claim only while it needs no library but the C library itself."""
+library needs, which it may claim only while it needs no library but glibc's own."""
 
 import os
 import re
@@ -21,8 +21,8 @@ except ImportError:  # setuptools before 70.1
 
 PACKAGE = Path(__file__).resolve().parent / "keldo"
 
-# The libraries that every Linux with glibc has, and which the manylinux tags let a wheel need.
-C_LIBRARY = re.compile(r"libc\.so\.6|ld-linux-[\w.-]+\.so\.\d+")
+# glibc's own libraries, which every Linux of a manylinux tag has in the version the tag names.
+GLIBC = re.compile(r"lib(c|m|pthread|dl|rt)\.so\.\d+|ld-linux-[\w.-]+\.so\.\d+")
 
 
 def elf_platform(data):
@@ -55,9 +55,10 @@ def elf_platform(data):
                     versions.append(text(link, name))
                     at += next_name
                 offset += following
-    others = [name for name in needed if not C_LIBRARY.fullmatch(name)]
+    others = [name for name in needed if not GLIBC.fullmatch(name)]
     if others:
-        raise SystemExit(f"{PACKAGE / 'libkeldo.so.1'} needs {', '.join(others)}, which a manylinux wheel may not need")
+        raise SystemExit(f"{PACKAGE / 'libkeldo.so.1'} needs {', '.join(others)}: a manylinux tag speaks for glibc's "
+                         "libraries alone")
     glibc = [int(found[1]) for found in map(re.compile(r"GLIBC_2\.(\d+)").fullmatch, versions) if found]
     architecture = {62: "x86_64", 183: "aarch64"}.get(machine)
     if not glibc or not architecture:

@@ -106,11 +106,12 @@ function(find_wheel platform out)
 endfunction()
 
 # What a package index asks of `wheel`: its metadata passes twine's strict check (a long description
-# among them), and its `library` has no symbol table (OBJDUMP -t).
+# among them), and its `library` has no symbol table: OBJDUMP -t lists none under its heading (GNU's
+# says "no symbols", LLVM's nothing).
 function(expect_index_takes wheel library)
   run(${TWINE} check --strict ${wheel})
   execute_process(COMMAND ${OBJDUMP} -t ${library} OUTPUT_VARIABLE symbols)
-  if(NOT symbols MATCHES "SYMBOL TABLE:\nno symbols")
+  if(NOT symbols MATCHES "\nSYMBOL TABLE:\n(no symbols\n)?\n*$")
     message(FATAL_ERROR "${library} in ${wheel} is not stripped")
   endif()
 endfunction()
