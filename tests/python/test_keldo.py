@@ -245,8 +245,7 @@ def threads_running():
 @pytest.mark.parametrize("threads, more", [(1, 0), (3, 2), (0, min(8, len(os.sched_getaffinity(0))) - 1)])
 def test_a_pack_runs_on_the_threads_asked_and_gives_the_same_bytes_on_any_number(threads, more):
     """Counted from the progress function, while the pack runs; 0 is the processors it may run on, and
-    at most 8. The 32 blocks of 1 MiB outnumber the threads, and none of them ends before the last
-    block is taken."""
+    at most 8. The 32 blocks of 1 MiB outnumber the threads, which all live until the parse ends."""
     data = largest_executable(DECODED)[:1 << 20]
     before = threads_running()
     seen = []
