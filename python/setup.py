@@ -59,7 +59,7 @@ def elf_platform(data):
     if others:
         raise SystemExit(f"{PACKAGE / 'libkeldo.so.1'} needs {', '.join(others)}: a manylinux tag speaks for glibc's "
                          "libraries alone")
-    glibc = [int(found[1]) for found in map(re.compile(r"GLIBC_2\.(\d+)").fullmatch, versions) if found]
+    glibc = [int(found[1]) for found in map(re.compile(r"GLIBC_2\.(\d+)(\.\d+)?").fullmatch, versions) if found]
     architecture = {62: "x86_64", 183: "aarch64"}.get(machine)
     if not glibc or not architecture:
         raise SystemExit(f"{PACKAGE / 'libkeldo.so.1'} is no glibc library of x86-64 or AArch64")
