@@ -6,12 +6,20 @@
 #   libkeldo-dev_<version>_<arch>.deb  the header, the .so link, the static library, the CMake package
 #                                      and keldo.pc; it depends on libkeldo1 of the same version
 # Their dependencies are what dpkg-shlibdeps finds the programs and the library to need (the commands
-# carry their C++ runtime, so that is the C library alone); libkeldo1 says what a program linked with
+# carry their C++ runtime, so that is the C library alone: unlike the archive's, they are linked with
+# the system's C library, as Debian wants); libkeldo1 says what a program linked with
 # it needs (its shlibs file).
 list(APPEND CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(keldo_library_package libkeldo${PROJECT_VERSION_MAJOR})
 set(CPACK_COMPONENTS_ALL Runtime)
+# Where the commands are a component of their own (beside the archive's static ones), they go into
+# the keldo package with the rest of Runtime.
+if(TARGET keldo_static)
+  list(APPEND CPACK_COMPONENTS_ALL Programs)
+  set(CPACK_COMPONENT_RUNTIME_GROUP runtime)
+  set(CPACK_COMPONENT_PROGRAMS_GROUP runtime)
+endif()
 if(TARGET keldo_shared)
   list(APPEND CPACK_COMPONENTS_ALL Library Development Static)
   set(CPACK_COMPONENT_DEVELOPMENT_GROUP dev)
