@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "command.hpp"
 
+#include "console_window.hpp"
 #include "exit_with_message.hpp"
 #include "standard_streams.hpp"
 #include "utf8_arguments.hpp"
@@ -33,6 +34,7 @@ int run_command(const Command& command, int argc, char** argv)
 {
     std::set_new_handler(report_memory_error);
     keep_standard_streams_apart();
+    hold_own_console_window_at_exit();
     print_banner(command);
     const std::vector<std::string> arguments = utf8_arguments(argc, argv);
     // The program's own name first, where the system gives one at all.
