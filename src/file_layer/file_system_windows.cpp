@@ -68,6 +68,37 @@ bool is_a_standard_stream(const BY_HANDLE_FILE_INFORMATION& file)
     return false;
 }
 
+// Where the last component of `full` begins: after its last separator.
+std::size_t last_component(const std::wstring& full) { return full.find_last_of(L"\\/") + 1; }
+
+// A colon in the last component (a drive's is in the first) names a stream of a file, on NTFS
+// "out.elf:stream", not a file: a temporary beside it would be a stream of another file, made
+// under a name of its own. Such a name is left to a plain open, which writes no file on disk.
+bool names_a_stream(const std::wstring& full) { return full.find(L':', last_component(full)) != std::wstring::npos; }
+
+// Another entry of the folder that differs from the file's name only in case, as a case-sensitive
+// folder (Wine's on Linux, or one marked so on NTFS) may hold. The replace would take both names for
+// one, and could lose the other file.
+bool has_case_only_twin(const std::wstring& full)
+{
+    const std::size_t name_at = last_component(full);
+    const std::wstring name = full.substr(name_at);
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileExW(long_form(full.substr(0, name_at) + L"*").c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    unsigned matches = 0;
+    do {
+        if (CompareStringOrdinal(entry.cFileName, -1, name.c_str(), static_cast<int>(name.size()), TRUE) == CSTR_EQUAL) {
+            ++matches;
+        }
+    } while (matches < 2 && FindNextFileW(search, &entry));
+    FindClose(search);
+    return matches >= 2;
+}
+
 } // namespace
 
 FileHandle open_binary(const std::string& path, const char* mode)
@@ -95,7 +126,7 @@ OutputTarget output_target(const std::string& new_name)
 {
     using Kind = OutputTarget::Kind;
     const std::wstring full = full_path(wide(new_name));
-    if (full.empty()) {
+    if (full.empty() || names_a_stream(full)) {
         return {Kind::other, new_name};
     }
     // The long form throughout, so that the temporary beside the file, a few characters longer, is
@@ -117,9 +148,9 @@ OutputTarget output_target(const std::string& new_name)
         length = GetFinalPathNameByHandleW(handle, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
     }
     CloseHandle(handle);
-    // A read-only file or anything but a file on disk is left to a plain open, which refuses the one
-    // and writes the other as it is.
-    if (!regular) {
+    // A read-only file, one with a case-only twin, or anything but a file on disk is left to a plain
+    // open, which refuses a file on disk and writes anything else as it is.
+    if (!regular || has_case_only_twin(full)) {
         return {Kind::other, new_name};
     }
     if (is_a_standard_stream(information)) {

@@ -244,6 +244,47 @@ TEST(KeldoFiles, TestsAFileByDecodingItToTheNullDevice)
     }
 }
 
+// Names that Windows reads otherwise than as one file of the folder: a colon after the drive names a
+// stream of a file (NTFS), and a name that matches two entries but for case (a case-sensitive folder,
+// as Wine's on Linux) names either. Each is refused before anything is made, and every old file stays;
+// a name that differs in case from the one entry it matches is that file, replaced as usual.
+TEST(KeldoFiles, OnWindowsANameThatIsNotOneFileOfItsFolderIsRefused)
+{
+    if (!testing::tools.crlf_lines) {
+        GTEST_SKIP() << "names as Windows reads them: only for the Windows build";
+    }
+    struct Case {
+        std::vector<std::string> old_files;
+        std::string new_name;
+        std::string message;
+        std::string written; // the file that holds the decoded bytes after "Done"
+    };
+    for (const auto& [old_files, new_name, message, written] :
+         {Case{{"out.elf"}, "out.elf:stream", "File create error\n", ""},
+          Case{{}, "out.elf:stream", "File create error\n", ""},
+          Case{{"out.elf"}, "out.elf:stream:$DATA", "File create error\n", ""},
+          Case{{"out.elf", "OUT.ELF"}, "out.elf", "File create error\n", ""},
+          Case{{"OUT.ELF", "Out.elf"}, "out.elf", "File create error\n", ""},
+          Case{{"OUT.ELF"}, "out.elf", "Done\n", "OUT.ELF"}}) {
+        testing::TemporaryFolder folder;
+        write_file(folder / "in.elf", compressed_file(shortest_stream()));
+        for (const std::string& old_file : old_files) {
+            write_file(folder / old_file, old_output);
+        }
+        const auto outcome = run_keldo({"in.elf", new_name}, {folder.path.string(), {}});
+        EXPECT_EQ(outcome.standard_output, console(banner + message)) << new_name;
+        EXPECT_EQ(outcome.exit_status, written.empty() ? 1 : 0) << new_name;
+        std::vector<std::string> left = old_files;
+        left.push_back("in.elf");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(names_in(folder.path), left) << new_name;
+        for (const std::string& old_file : old_files) {
+            EXPECT_EQ(read_file(folder / old_file), old_file == written ? shortest_decoded() : old_output)
+                << new_name << ": " << old_file;
+        }
+    }
+}
+
 // A run whose report reached no one has failed, though its file stands: standard output full, or
 // closed (when no file the tool opens may take its place).
 TEST(KeldoFiles, AStandardOutputThatCannotBeWrittenIsAFailure)
