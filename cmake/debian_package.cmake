@@ -82,8 +82,9 @@ pkg-config file.")
 
 # A native package's history, in Debian's changelog format, compressed as Debian wants; it and the
 # copyright file stand in each package's own folder of documents. Packaging stops while the newest
-# entry is not this version's.
+# entry is not this version's, or while it names other releases than CHANGELOG.md.
 set(CPACK_KELDO_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+set(CPACK_KELDO_CHANGES ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/check_debian_changelog.cmake)
 find_program(KELDO_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT changelog.gz
