@@ -31,12 +31,13 @@ bool console_window_of_its_own()
 // Runs at exit after every message, also after "Memory error": nothing here allocates.
 void wait_for_enter()
 {
+    // Keys pressed while the tool worked do not close the window before its output is read; one
+    // pressed once the prompt shows does.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
     constexpr std::string_view prompt = "\nPress Enter to close this window.";
     std::fwrite(prompt.data(), 1, prompt.size(), stdout);
     std::fflush(stdout);
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    // Keys pressed while the tool worked do not close the window before its output is read.
-    FlushConsoleInputBuffer(input);
     wchar_t line[64];
     DWORD count = 0;
     while (ReadConsoleW(input, line, static_cast<DWORD>(std::size(line)), &count, nullptr) != 0 && count > 0) {

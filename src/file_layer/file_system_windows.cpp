@@ -91,7 +91,8 @@ bool has_case_only_twin(const std::wstring& full)
     }
     unsigned matches = 0;
     do {
-        if (CompareStringOrdinal(entry.cFileName, -1, name.c_str(), static_cast<int>(name.size()), TRUE) == CSTR_EQUAL) {
+        if (CompareStringOrdinal(entry.cFileName, -1, name.c_str(), static_cast<int>(name.size()), TRUE) ==
+            CSTR_EQUAL) {
             ++matches;
         }
     } while (matches < 2 && FindNextFileW(search, &entry));

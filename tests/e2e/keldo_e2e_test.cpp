@@ -17,6 +17,13 @@
 #include <functional>
 #include <utility>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
 namespace keldo {
 namespace {
 
@@ -282,6 +289,118 @@ TEST(KeldoFiles, OnWindowsANameThatIsNotOneFileOfItsFolderIsRefused)
             EXPECT_EQ(read_file(folder / old_file), old_file == written ? shortest_decoded() : old_output)
                 << new_name << ": " << old_file;
         }
+    }
+}
+
+// What a run on a terminal of its own showed, once every escape sequence and blank is taken out
+// (Wine draws its console with them), and whether it asked for Enter, which was then pressed.
+struct TerminalRun {
+    std::string shown;
+    bool asked_for_enter = false;
+    int exit_status = -1;
+};
+
+const std::string enter_prompt = "PressEntertoclosethiswindow.";
+
+// Runs `command` in `folder` (through sh, for its redirections) with a new pseudo-terminal as its
+// controlling terminal and standard streams, as a console window gives them; answers the prompt.
+TerminalRun run_on_terminal(const std::string& shell_command, const std::vector<std::string>& words,
+                            const std::string& folder)
+{
+    // No line discipline, as a console has none: Enter arrives as the carriage return it is, at
+    // whatever moment the console reads it.
+    termios settings{};
+    cfmakeraw(&settings);
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, &settings, nullptr);
+    if (child == 0) {
+        std::vector<char*> argv{const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                                const_cast<char*>(shell_command.c_str()), const_cast<char*>("sh")};
+        for (const std::string& word : words) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(nullptr);
+        if (chdir(folder.c_str()) == 0) {
+            execv(argv[0], argv.data());
+        }
+        _exit(127);
+    }
+    TerminalRun run;
+    std::string raw;
+    char buffer[4096];
+    ssize_t count = 0;
+    // Read until the terminal closes (EIO once no process holds it).
+    while ((count = read(terminal, buffer, sizeof buffer)) > 0) {
+        raw.append(buffer, static_cast<std::size_t>(count));
+
+        run.shown.clear();
+        for (std::size_t at = 0; at < raw.size(); ++at) {
+            if (raw[at] == '\x1b') {
+                at = raw.find_first_of("ABCDEFGHJKLMPSTXZcfhlmnrsu", at + 2);
+                at = at == std::string::npos ? raw.size() : at;
+            } else if (!std::isspace(static_cast<unsigned char>(raw[at]))) {
+                run.shown += raw[at];
+            }
+        }
+        if (!run.asked_for_enter && run.shown.ends_with(enter_prompt)) {
+            run.asked_for_enter = true;
+            [[maybe_unused]] const ssize_t written = write(terminal, "\r", 1);
+        }
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string without_blanks(const std::string& text)
+{
+    std::string result;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
+                 [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    return result;
+}
+
+// A tool alone in a console window of its own (started from Explorer on Windows; under Wine, straight
+// from a terminal) asks for Enter after its usual output and keeps its exit status; started by another
+// console program (cmd), or with standard input or output elsewhere, it does not. A terminal on Linux
+// outlives the tool: nothing waits there.
+TEST(KeldoConsole, WaitsForEnterOnlyInAWindowOfItsOwn)
+{
+    const bool windows = testing::tools.crlf_lines;
+    std::vector<std::string> keldo_in_cmd = testing::tools.keldo;
+    if (windows) {
+        std::string path = "Z:" + keldo_in_cmd.back();
+        std::replace(path.begin(), path.end(), '/', '\\');
+        keldo_in_cmd.back() = path;
+        keldo_in_cmd.insert(keldo_in_cmd.begin() + 1, {"cmd", "/c"});
+    }
+    struct Case {
+        std::string name;
+        std::string shell_command; // "$@": the tool and its arguments
+        std::vector<std::string> tool;
+        std::vector<std::string> arguments;
+        bool waits;
+        std::string output;
+        int exit_status;
+    };
+    const std::vector<Case> cases{
+        {"the usage, alone", "exec \"$@\"", testing::tools.keldo, {}, windows, banner + usage, 1},
+        {"a decode, alone", "exec \"$@\"", testing::tools.keldo, {"in.elf", "out.elf"}, windows, banner + "Done\n", 0},
+        {"under cmd", "exec \"$@\"", keldo_in_cmd, {}, false, banner + usage, 1},
+        {"input redirected", "exec \"$@\" </dev/null", testing::tools.keldo, {}, false, banner + usage, 1},
+        {"output redirected", "exec \"$@\" >output.txt", testing::tools.keldo, {}, false, "", 1},
+    };
+    for (const Case& run_case : cases) {
+        testing::TemporaryFolder folder;
+        write_file(folder / "in.elf", compressed_file(shortest_stream()));
+        std::vector<std::string> words = run_case.tool;
+        words.insert(words.end(), run_case.arguments.begin(), run_case.arguments.end());
+        const TerminalRun run = run_on_terminal(run_case.shell_command, words, folder.path.string());
+        EXPECT_EQ(run.asked_for_enter, run_case.waits) << run_case.name;
+        EXPECT_EQ(run.shown, without_blanks(run_case.output) + (run_case.waits ? enter_prompt : "")) << run_case.name;
+        EXPECT_EQ(run.exit_status, run_case.exit_status) << run_case.name;
     }
 }
 
