@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Runs one form of the patch chain (RUNNER, then SCRIPT) as its users run it, in a new folder WORK,
+# Runs one form of the patch chain (RUNNER, then SCRIPT and its ARGUMENTS) as its users run it, in a new folder WORK,
 # each step of another tool a plain copy (KELDO_CHAIN_STAND_IN): on the bundled example, where it
 # must end with the example's own bytes back in patched.bin, and on a file that is not compressed,
 # where it must stop at keldo with exit status 1 and make nothing after that step. KELDO and
@@ -29,7 +29,7 @@ foreach(case works stops)
   else()
     windows_path(${EXAMPLES}/example.decoded.elf image)
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env KELDO_CHAIN_STAND_IN=1 IMAGE=${image} ${tools} ${RUNNER} ${script}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env KELDO_CHAIN_STAND_IN=1 IMAGE=${image} ${tools} ${RUNNER} ${script} ${ARGUMENTS}
     WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   string(REPLACE "\r" "" output "${output}")
   string(REPLACE "\r" "" errors "${errors}")
