@@ -16,6 +16,7 @@ struct Tools {
     std::vector<std::string> keldo_pack;
     bool crlf_lines = false;     // the Windows console ends lines in CR LF
     bool through_runner = false; // started by another program (--runner), such as Wine
+    bool static_tools = false;   // statically linked (--static): no loader of shared libraries to start them
 };
 
 extern Tools tools;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// keldo_e2e_test [gtest flags] [--crlf] [--runner PROGRAM] keldo keldo-pack
+// keldo_e2e_test [gtest flags] [--crlf] [--static] [--runner PROGRAM] keldo keldo-pack
 // runs the built tools as a user does, for example `keldo_e2e_test --crlf --runner wine keldo.exe keldo-pack.exe`
 // for the Windows build.
 
@@ -49,6 +49,8 @@ int main(int argc, char** argv)
     for (; at < words.size() && words[at].starts_with("--"); ++at) {
         if (words[at] == "--crlf") {
             tools.crlf_lines = true;
+        } else if (words[at] == "--static") {
+            tools.static_tools = true;
         } else if (words[at] == "--runner" && at + 1 < words.size()) {
             runner.push_back(words[++at]);
             tools.through_runner = true;
@@ -59,7 +61,8 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     }
     if (words.size() - at != 2) {
-        std::fputs("usage: keldo_e2e_test [gtest flags] [--crlf] [--runner PROGRAM] keldo keldo-pack\n", stderr);
+        std::fputs("usage: keldo_e2e_test [gtest flags] [--crlf] [--static] [--runner PROGRAM] keldo keldo-pack\n",
+                   stderr);
         return 2;
     }
     // Absolute, since some cases run the tools in a folder of their own.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <utility>
 
@@ -433,11 +434,12 @@ TEST(KeldoFiles, AStandardOutputThatCannotBeWrittenIsAFailure)
 #define KELDO_UNDER_ADDRESS_SANITIZER
 #endif
 
-// Through the limits on its address space at which a tool just starts, every run of either tool
-// either works or says "Memory error" after its banner and nothing else; below them the system
-// cannot load it at all (exit status 127, its loader's words on standard error). The edge is found by
-// bisection to the page, which takes for granted that a tool that loads under a limit loads under any
-// larger one; both sides of it are run again, so that an edge that moves fails the test.
+// Through the limits on its address space at which a tool just starts, every run of either tool either
+// works or says "Memory error" after its banner and nothing else; below them the system cannot load it at
+// all (exit status 127, its loader's words on standard error; a static tool ends by SIGSEGV, silent), and
+// no file is touched. The edge is found by bisection to the page, which takes for granted that a tool that
+// loads under a limit loads under any larger one; both sides of it are run again, so that an edge that
+// moves fails the test.
 // Which tool a memory case runs, by name: the tools' paths are known only once main() has run.
 enum class MemoryTool { keldo, keldo_pack };
 
@@ -470,8 +472,13 @@ TEST_P(KeldoMemory, AtTheEdgeOfStartingEveryRunWorksOrSaysMemoryError)
         write_file(folder / "out.elf", old_output);
         const auto outcome = testing::run_tool(tool, arguments, {.memory_limit = limit});
         const std::string at = std::to_string(limit >> 10) + " KiB";
+        // The loader's exit status, or for a static program the kernel's SIGSEGV when its C library
+        // finds no room to start in, before main and before any output.
         constexpr int could_not_load = 127;
-        if (outcome.exit_status == could_not_load && outcome.standard_output.empty()) {
+        const bool not_started =
+            testing::tools.static_tools ? outcome.signal == SIGSEGV : outcome.exit_status == could_not_load;
+        if (not_started && outcome.standard_output.empty()) {
+            EXPECT_EQ(read_file(folder / "out.elf"), old_output) << at;
             return false;
         }
         EXPECT_EQ(outcome.standard_error, "") << at;
