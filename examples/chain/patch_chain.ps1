@@ -12,13 +12,15 @@ $Keldo = Setting 'KELDO' 'keldo'
 $KeldoPack = Setting 'KELDO_PACK' 'keldo-pack'
 $StandIn = [bool]$env:KELDO_CHAIN_STAND_IN
 
-# A program's failure is its exit status, which PowerShell does not stop on by itself.
+# A program's failure is its exit status, which PowerShell does not stop on by itself. Its options
+# are quoted, so that PowerShell passes them as they are rather than take them for its own.
 function Step($program) {
     & $program @args
     if ($LASTEXITCODE -ne 0) { throw "${program} exited with status ${LASTEXITCODE}; the chain stopped" }
 }
 function StandIn($tool) {
-    if ($StandIn) { Write-Output "stand-in: a plain copy in place of $tool" }
+    # Write-Host, since what a function outputs is its result.
+    if ($StandIn) { Write-Host "stand-in: a plain copy in place of $tool" }
     return $StandIn
 }
 
@@ -28,14 +30,14 @@ if (StandIn 'dumpsxiso') {
     New-Item -ItemType Directory extracted | Out-Null
     Copy-Item $Image "extracted\$Executable"
 } else {
-    Step dumpsxiso -x extracted -s layout.xml $Image
+    Step dumpsxiso '-x' extracted '-s' layout.xml $Image
 }
 # 2. The executable, restored.
 Step $Keldo "extracted\$Executable" decoded.elf
 # 3. The patch applied (patch.asm opens decoded.elf and writes patched.elf).
 if (StandIn 'armips') { Copy-Item decoded.elf patched.elf } else { Step armips patch.asm }
 # 4. Packed again, exactly as long as the original, or refused (exit status 1) if it does not fit.
-Step $KeldoPack --same-size "extracted\$Executable" patched.elf new.elf
+Step $KeldoPack '--same-size' "extracted\$Executable" patched.elf new.elf
 # 5. Put back in a copy of the image, in the original's sectors.
 if (StandIn 'psxinject') {
     Copy-Item new.elf patched.bin
@@ -44,5 +46,5 @@ if (StandIn 'psxinject') {
     Step psxinject patched.bin $Executable new.elf
 }
 # 6. The patch that players apply to their own image.
-if (StandIn 'xdelta3') { Copy-Item patched.bin patch.xdelta } else { Step xdelta3 -e -f -s $Image patched.bin patch.xdelta }
+if (StandIn 'xdelta3') { Copy-Item patched.bin patch.xdelta } else { Step xdelta3 '-e' '-f' '-s' $Image patched.bin patch.xdelta }
 Write-Output 'patch.xdelta is made; try patched.bin in an emulator'
