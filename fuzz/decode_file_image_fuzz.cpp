@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::vector<std::uint8_t> output(keldo::OUTPUT_CAPACITY);
     const keldo::DecodeResult result = keldo::decode_file({data, size}, output);
     if (result.status == keldo::Status::ok) {
-        check(size >= keldo::INPUT_MIN_SIZE && size <= keldo::INPUT_MAX_SIZE,
-              "accepts only sizes within the limits");
+        check(size >= keldo::INPUT_MIN_SIZE && size <= keldo::INPUT_MAX_SIZE, "accepts only sizes within the limits");
         check(result.size <= keldo::OUTPUT_CAPACITY, "produces no more than the block holds");
         // The signature is a flag byte of eight literals, the first three "PS-".
         check(result.size >= 8 && std::memcmp(output.data(), "PS-", 3) == 0, "decodes the signature's literals");
