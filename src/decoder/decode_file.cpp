@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "decode_file.hpp"
 
-#include "byte_block.hpp"
+#include "zeroed_block.hpp"
 #include "expand_stream.hpp"
 #include "format.hpp"
 
@@ -67,7 +67,7 @@ Status check_compressed_file(std::span<const std::uint8_t> file) noexcept
     if (const Status status = check_file_header(file); status != Status::ok) {
         return status;
     }
-    const ByteBlock block = alloc_zeroed(OUTPUT_CAPACITY);
+    const ZeroedBlock block = ZeroedBlock::allocate(OUTPUT_CAPACITY);
     if (!block) {
         return Status::memory_error;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "pack_file.hpp"
 
-#include "byte_block.hpp"
+#include "zeroed_block.hpp"
 #include "compress_stream.hpp"
 #include "decode_file.hpp"
 #include "expand_stream.hpp"
@@ -52,7 +52,7 @@ PackResult build_compressed_executable(std::span<const std::uint8_t> leading_reg
     if (limit < STREAM_OFFSET) {
         return {too_long, 0, PackInput::decoded};
     }
-    const ByteBlock work = alloc_zeroed(decoded.size());
+    const ZeroedBlock work = ZeroedBlock::allocate(decoded.size());
     if (!work) {
         return {Status::memory_error, 0, PackInput::neither};
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The commands' large blocks (a file read whole, a result), taken from the system in the pages that
-// serve them fastest; one source file per platform.
+// Every layer's large blocks of zero bytes (a file read whole, a result, a check's output), taken from
+// the system in the pages that serve them fastest: mapped where there is mmap, else from calloc.
 
 #include <cstddef>
 #include <cstdint>
