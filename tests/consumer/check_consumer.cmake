@@ -23,9 +23,10 @@
 #                 Both wheels pass TWINE's check --strict, and their libraries are stripped.
 #   unstaged_wheel the wheel built by PYTHON from a copy of python/ in WORK, without the library that
 #                 CMake stages beside it: refused in one sentence, leaving nothing behind
-#   subproject    tests/consumer/subproject takes the project (SOURCE) in with add_subdirectory and with
-#                 FetchContent, builds in WORK with its own build type, runs its program on the example,
-#                 builds none of KELDO's commands and installs nothing of KELDO's
+#   subproject    tests/consumer/subproject takes the project (SOURCE) in, in WORK, keeping its own build
+#                 type: with add_subdirectory, built, its program run on the example, none of KELDO's
+#                 commands built and nothing of KELDO's installed; with FetchContent, configured, with
+#                 no install rule of KELDO's
 #   no_googletest the project configured three times in WORK as if GoogleTest were missing: each
 #                 succeeds, and asking for the tests is an error
 # STAGE is a prefix that keldo is installed in, such as an unpacked release archive; LIBDIR its
@@ -267,18 +268,31 @@ package that CMake's target keldo_python_package stages, with its one library\n"
   endif()
 
 elseif(STEP STREQUAL "subproject")
+  # Built once, with add_subdirectory. FetchContent takes the folder in through add_subdirectory too,
+  # so for it a configure shows what differs: that keldo::keldo is there to link (the generate step
+  # fails otherwise), the build type, and that KELDO adds no install rule.
   foreach(take add_subdirectory FetchContent)
     set(work ${WORK}/${take})
     file(REMOVE_RECURSE ${work})
     run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/subproject -B ${work} ${configure_options}
       -DCMAKE_BUILD_TYPE=Debug -DKELDO_SOURCE=${SOURCE} -DTAKE=${take})
-    run(${CMAKE_COMMAND} --build ${work} --config Debug --parallel 4)
-    file(GLOB built ${work}/round_trip ${work}/Debug/round_trip)
-    expect(0 "${round_trip_output}" ${built} ${examples}/example.elf ${examples}/example.decoded.elf)
     file(STRINGS ${work}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
     if(NOT build_type STREQUAL "CMAKE_BUILD_TYPE:STRING=Debug")
       message(FATAL_ERROR "taken in with ${take}, KELDO changed the build type: ${build_type}")
     endif()
+    if(take STREQUAL "FetchContent")
+      file(GLOB_RECURSE install_scripts ${work}/_deps/cmake_install.cmake)
+      foreach(script ${install_scripts})
+        file(STRINGS ${script} rules REGEX "file\\(INSTALL")
+        if(rules)
+          message(FATAL_ERROR "taken in with ${take}, KELDO installs files (${script})")
+        endif()
+      endforeach()
+      continue()
+    endif()
+    run(${CMAKE_COMMAND} --build ${work} --config Debug --parallel 4)
+    file(GLOB built ${work}/round_trip ${work}/Debug/round_trip)
+    expect(0 "${round_trip_output}" ${built} ${examples}/example.elf ${examples}/example.decoded.elf)
     file(GLOB_RECURSE commands_built ${work}/*/keldo ${work}/*/keldo-pack ${work}/*libkeldo_driver.a
       ${work}/*libkeldo_file_layer.a)
     if(commands_built)
