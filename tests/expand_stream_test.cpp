@@ -5,6 +5,7 @@
 #include "format.hpp"
 #include "hex.hpp"
 #include "plain_expand.hpp"
+#include "same_bytes.hpp"
 #include "stream_writer.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace keldo {
 namespace {
 
 using testing::hex;
+using testing::same_bytes;
 using keldo::StreamWriter;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -51,7 +53,7 @@ TEST_P(ExpandsWellFormedStreams, ToExactlyTheDecodedBytes)
     const auto [result, output] = expand(stream);
     EXPECT_EQ(result.error, ExpandError::none);
     EXPECT_EQ(result.offset, stream.size());
-    EXPECT_EQ(output, decoded);
+    EXPECT_TRUE(same_bytes(output, decoded));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +113,7 @@ TEST_P(MatchLimits, CopyFromTheRightPlace)
     expected.insert(expected.end(), copied.begin(), copied.end());
     const auto [result, output] = expand(writer.bytes());
     EXPECT_EQ(result.error, ExpandError::none);
-    EXPECT_EQ(output, expected);
+    EXPECT_TRUE(same_bytes(output, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +192,7 @@ void expect_plain_bytes_and_nothing_past_the_block(const Bytes& stream)
         const ExpandResult result = expand_stream(stream, std::span{block}.first(room));
         EXPECT_EQ(result.error, room < expected.size() ? ExpandError::too_big : ExpandError::none) << room;
         if (result.error == ExpandError::none) {
-            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block.begin())) << room;
+            EXPECT_TRUE(same_bytes(std::span{block}.first(expected.size()), expected)) << room;
         }
         ASSERT_EQ(Bytes(block.begin() + static_cast<long>(room), block.end()), Bytes(16, GUARD)) << room;
     }
@@ -266,8 +268,8 @@ TEST_P(AtTheEndOfALargeBlock, AnswersAsThePlainLoopAndWritesOnlyWhereAllowed)
         ASSERT_EQ(result.error, plain.error) << room;
         ASSERT_EQ(result.produced, plain.produced) << room;
         ASSERT_EQ(result.offset, plain.offset) << room;
-        const auto produced_end = block.begin() + static_cast<long>(result.produced);
-        ASSERT_TRUE(std::equal(block.begin(), produced_end, plain_block.begin())) << room;
+        ASSERT_TRUE(same_bytes(std::span{block}.first(result.produced), std::span{plain_block}.first(plain.produced)))
+            << room;
         const std::size_t allowed_end = std::min(room, result.produced + EXPAND_OVERRUN);
         ASSERT_TRUE(std::all_of(block.begin() + static_cast<long>(allowed_end), block.end(), [](std::uint8_t byte) {
             return byte == GUARD;

@@ -7,6 +7,7 @@
 #include "e2e_environment.hpp"
 #include "format.hpp"
 #include "hex.hpp"
+#include "same_bytes.hpp"
 #include "sample_executable.hpp"
 #include "stream_writer.hpp"
 #include "temporary_folder.hpp"
@@ -32,6 +33,7 @@ using testing::compressed_file;
 using testing::hex;
 using testing::names_in;
 using testing::read_file;
+using testing::same_bytes;
 using testing::write_file;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -131,7 +133,7 @@ TEST_P(KeldoRun, PrintsExactlyItsMessageAndLeavesTheRightFiles)
     EXPECT_EQ(outcome.standard_output, console(banner + run.message));
     EXPECT_EQ(outcome.standard_error, "");
     EXPECT_EQ(outcome.exit_status, run.decoded ? 0 : 1);
-    EXPECT_EQ(read_file(folder / "out.elf"), run.decoded.value_or(old_output));
+    EXPECT_TRUE(same_bytes(read_file(folder / "out.elf"), run.decoded.value_or(old_output)));
     const std::vector<std::string> expected_names = run.input || run.input_is_a_folder
                                                         ? std::vector<std::string>{"in.elf", "out.elf"}
                                                         : std::vector<std::string>{"out.elf"};
@@ -210,7 +212,7 @@ void expect_decoded(const std::string& in_name, const std::string& out_name, std
     const auto outcome = run_keldo({folder / in_name, folder / out_name});
     EXPECT_EQ(outcome.standard_output, console(banner + "Done\n"));
     EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_EQ(read_file(folder / out_name), shortest_decoded());
+    EXPECT_TRUE(same_bytes(read_file(folder / out_name), shortest_decoded()));
     std::sort(left.begin(), left.end());
     EXPECT_EQ(names_in(folder.path), left);
 }
@@ -230,7 +232,7 @@ TEST(KeldoFiles, AFailedWriteKeepsTheOnlyCopyOfTheInput)
     const auto outcome = run_keldo({folder / "game.elf", folder / "game.elf"}, {"", compressed.size() + 1000});
     EXPECT_EQ(outcome.standard_output, console(banner + "File write error\n"));
     EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_EQ(read_file(folder / "game.elf"), compressed);
+    EXPECT_TRUE(same_bytes(read_file(folder / "game.elf"), compressed));
     EXPECT_EQ(names_in(folder.path), std::vector<std::string>{"game.elf"});
 }
 
@@ -421,7 +423,7 @@ TEST(KeldoFiles, AStandardOutputThatCannotBeWrittenIsAFailure)
         const auto outcome = testing::run_program(command, {});
         EXPECT_EQ(outcome.standard_error, "") << redirection;
         EXPECT_EQ(outcome.exit_status, 1) << redirection;
-        EXPECT_EQ(read_file(folder / "out.elf"), shortest_decoded()) << redirection;
+        EXPECT_TRUE(same_bytes(read_file(folder / "out.elf"), shortest_decoded())) << redirection;
         EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"in.elf", "out.elf"})) << redirection;
     }
 }
@@ -485,7 +487,7 @@ TEST_P(KeldoMemory, AtTheEdgeOfStartingEveryRunWorksOrSaysMemoryError)
         if (outcome.exit_status != 0) {
             EXPECT_EQ(outcome.standard_output, tool_banner + "Memory error\n") << at;
             EXPECT_EQ(outcome.exit_status, 1) << at;
-            EXPECT_EQ(read_file(folder / "out.elf"), old_output) << at;
+            EXPECT_TRUE(same_bytes(read_file(folder / "out.elf"), old_output)) << at;
         }
         return true;
     };
