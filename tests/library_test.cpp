@@ -242,11 +242,8 @@ TEST(Library, PackWithProgressTellsEachBlockParsedAndPacksTheSame)
               KELDO_OK);
     packed.resize(packed_size);
     EXPECT_EQ(packed, pack(game_file, data).bytes);
-    std::vector<unsigned> expected;
-    for (std::size_t parsed = 32768; parsed < size + 32768; parsed += 32768) {
-        expected.push_back(static_cast<unsigned>(std::min(parsed, size) * 1000 / size));
-    }
-    EXPECT_EQ(heard, expected);
+    // Thousandths of 300000 parsed, rounded down, at the end of each block and of the input.
+    EXPECT_EQ(heard, (std::vector<unsigned>{109, 218, 327, 436, 546, 655, 764, 873, 983, 1000}));
 
     // Refused before any parse: nothing to hear. Without a progress function it is keldo_pack.
     heard.clear();
