@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "decode_file.hpp"
 
-#include "zeroed_block.hpp"
 #include "expand_stream.hpp"
 #include "format.hpp"
+#include "zeroed_block.hpp"
 
 namespace keldo {
 namespace {

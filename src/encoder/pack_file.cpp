@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "pack_file.hpp"
 
-#include "zeroed_block.hpp"
 #include "compress_stream.hpp"
 #include "decode_file.hpp"
 #include "expand_stream.hpp"
 #include "format.hpp"
+#include "zeroed_block.hpp"
 
 #include <algorithm>
 #include <new>
