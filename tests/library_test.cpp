@@ -152,12 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"too_small", Bytes(4095, 0xFF), {}, 0, KELDO_FILE_TOO_SMALL, KELDO_FIRST_FILE, "File too small"},
         Refusal{"too_big", Bytes(0x100001, 0xFF), {}, 0, KELDO_FILE_TOO_BIG, KELDO_FIRST_FILE, "File too big"},
-        Refusal{"no_signature", Bytes(4099, 0xFF), {}, 0, KELDO_NOT_COMPRESSED_ELF, KELDO_FIRST_FILE,
+        Refusal{"no_signature",
+                Bytes(4099, 0xFF),
+                {},
+                0,
+                KELDO_NOT_COMPRESSED_ELF,
+                KELDO_FIRST_FILE,
                 "File is not a valid compressed ELF"},
-        Refusal{"truncated", truncated_file, {}, 0, KELDO_COMPRESSED_TRUNCATED, KELDO_FIRST_FILE,
+        Refusal{"truncated",
+                truncated_file,
+                {},
+                0,
+                KELDO_COMPRESSED_TRUNCATED,
+                KELDO_FIRST_FILE,
                 "Compressed data is truncated"},
-        Refusal{"corrupt", compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")), {}, 0, KELDO_COMPRESSED_CORRUPT,
-                KELDO_FIRST_FILE, "Compressed data is corrupt"},
+        Refusal{"corrupt",
+                compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")),
+                {},
+                0,
+                KELDO_COMPRESSED_CORRUPT,
+                KELDO_FIRST_FILE,
+                "Compressed data is corrupt"},
         Refusal{"pack_original_too_small", Bytes(4095, 0xFF), game, 0, KELDO_FILE_TOO_SMALL, KELDO_FIRST_FILE,
                 "File too small"},
         Refusal{"pack_original_too_big", Bytes(0x100001, 0xFF), game, 0, KELDO_FILE_TOO_BIG, KELDO_FIRST_FILE,
@@ -217,7 +232,11 @@ struct Results {
     keldo_file at_fault = KELDO_SECOND_FILE;
 };
 
-template <typename T> T* at(unsigned char* place) { return reinterpret_cast<T*>(place); }
+template <typename T>
+T* at(unsigned char* place)
+{
+    return reinterpret_cast<T*>(place);
+}
 
 // An address near the end of the address space, never read or written: a buffer there with a size
 // that runs past the end must be refused without being touched.
@@ -229,6 +248,14 @@ keldo_status pack_in(Arena& a, unsigned char* output, std::size_t capacity, std:
 {
     return keldo_pack_ex(a.file(), game_file.size(), a.decoded(), game.size(), output, capacity, packed_size,
                          stream_end, options, at_fault);
+}
+
+// keldo_decode of the arena's file into its output, the decoded size written at `place`.
+std::function<keldo_status(Arena&, Results&)> decode_size_at(unsigned char* (*place)(Arena&))
+{
+    return [place](Arena& a, Results&) {
+        return keldo_decode(a.file(), game_file.size(), a.output(), KELDO_DECODED_CAPACITY, at<std::size_t>(place(a)));
+    };
 }
 
 // A call with its arguments, placed in an Arena, and the status it must give. Whatever the status, the
@@ -252,16 +279,14 @@ TEST_P(LibraryArguments, AreCheckedBeforeAnythingIsWritten)
 }
 
 const keldo_pack_options unknown_flag = with_flags(KELDO_PACK_SAME_SIZE << 1);
-const keldo_pack_options no_size = [] {
+keldo_pack_options of_size(std::size_t size)
+{
     keldo_pack_options options = KELDO_PACK_OPTIONS_INIT;
-    options.size = 0;
+    options.size = size;
     return options;
-}();
-const keldo_pack_options larger_size = [] {
-    keldo_pack_options options = KELDO_PACK_OPTIONS_INIT;
-    options.size = sizeof(keldo_pack_options) + 1;
-    return options;
-}();
+}
+const keldo_pack_options no_size = of_size(0);
+const keldo_pack_options larger_size = of_size(sizeof(keldo_pack_options) + 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LibraryArguments,
@@ -270,9 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"decode_null_file",
                      [](Arena& a, Results& r) { return keldo_decode(nullptr, 5000, a.output(), 1, &r.size); },
                      KELDO_INVALID_ARGUMENT},
-        ArgumentCase{"decode_null_output",
-                     [](Arena& a, Results& r) { return keldo_decode(a.file(), game_file.size(), nullptr, 10, &r.size); },
-                     KELDO_INVALID_ARGUMENT},
+        ArgumentCase{
+            "decode_null_output",
+            [](Arena& a, Results& r) { return keldo_decode(a.file(), game_file.size(), nullptr, 10, &r.size); },
+            KELDO_INVALID_ARGUMENT},
         ArgumentCase{"decode_null_size",
                      [](Arena& a, Results&) {
                          return keldo_decode(a.file(), game_file.size(), a.output(), KELDO_DECODED_CAPACITY, nullptr);
@@ -289,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                      KELDO_INVALID_ARGUMENT},
         ArgumentCase{"pack_null_decoded",
                      [](Arena& a, Results& r) {
-                         return keldo_pack_ex(a.file(), game_file.size(), nullptr, 9, a.output(),
-                                              KELDO_PACKED_CAPACITY, &r.size, nullptr, nullptr, nullptr);
+                         return keldo_pack_ex(a.file(), game_file.size(), nullptr, 9, a.output(), KELDO_PACKED_CAPACITY,
+                                              &r.size, nullptr, nullptr, nullptr);
                      },
                      KELDO_INVALID_ARGUMENT},
         ArgumentCase{"pack_null_output",
@@ -329,55 +355,37 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"decode_output_over_the_files_end",
                      [](Arena& a, Results& r) {
                          return keldo_decode(a.file(), game_file.size(), a.file() + game_file.size() - 1,
-                                          KELDO_DECODED_CAPACITY, &r.size);
+                                             KELDO_DECODED_CAPACITY, &r.size);
                      },
                      KELDO_INVALID_ARGUMENT},
-        ArgumentCase{"decode_output_under_the_files_start",
-                     [](Arena& a, Results& r) {
-                         return keldo_decode(a.file() + 1, game_file.size() - 1, a.file(), 2, &r.size);
-                     },
-                     KELDO_INVALID_ARGUMENT},
-        ArgumentCase{"pack_output_over_the_original",
-                     [](Arena& a, Results& r) {
-                         return pack_in(a, a.file() + 10, 100, &r.size, &r.stream_end, &r.at_fault);
-                     },
-                     KELDO_INVALID_ARGUMENT},
+        ArgumentCase{
+            "decode_output_under_the_files_start",
+            [](Arena& a, Results& r) { return keldo_decode(a.file() + 1, game_file.size() - 1, a.file(), 2, &r.size); },
+            KELDO_INVALID_ARGUMENT},
+        ArgumentCase{
+            "pack_output_over_the_original",
+            [](Arena& a, Results& r) { return pack_in(a, a.file() + 10, 100, &r.size, &r.stream_end, &r.at_fault); },
+            KELDO_INVALID_ARGUMENT},
         ArgumentCase{"pack_output_over_the_decoded_files_end",
                      [](Arena& a, Results& r) {
-                         return pack_in(a, a.decoded() + game.size() - 1, KELDO_PACKED_CAPACITY, &r.size,
-                                        &r.stream_end, &r.at_fault);
+                         return pack_in(a, a.decoded() + game.size() - 1, KELDO_PACKED_CAPACITY, &r.size, &r.stream_end,
+                                        &r.at_fault);
                      },
                      KELDO_INVALID_ARGUMENT},
         ArgumentCase{"pack_output_just_after_the_decoded_file",
                      [](Arena& a, Results& r) {
-                         return pack_in(a, a.decoded() + game.size(), KELDO_PACKED_CAPACITY, &r.size,
-                                        &r.stream_end, &r.at_fault);
+                         return pack_in(a, a.decoded() + game.size(), KELDO_PACKED_CAPACITY, &r.size, &r.stream_end,
+                                        &r.at_fault);
                      },
                      KELDO_OK},
         // A result that would change a buffer, or another result.
-        ArgumentCase{"decode_size_in_the_file",
-                     [](Arena& a, Results&) {
-                         return keldo_decode(a.file(), game_file.size(), a.output(), KELDO_DECODED_CAPACITY,
-                                          at<std::size_t>(a.file() + 16));
-                     },
+        ArgumentCase{"decode_size_in_the_file", decode_size_at([](Arena& a) { return a.file() + 16; }),
                      KELDO_INVALID_ARGUMENT},
         ArgumentCase{"decode_size_over_the_files_last_byte",
-                     [](Arena& a, Results&) {
-                         return keldo_decode(a.file(), game_file.size(), a.output(), KELDO_DECODED_CAPACITY,
-                                          at<std::size_t>(a.file() + game_file.size() - 1));
-                     },
+                     decode_size_at([](Arena& a) { return a.file() + game_file.size() - 1; }), KELDO_INVALID_ARGUMENT},
+        ArgumentCase{"decode_size_in_the_output", decode_size_at([](Arena& a) { return a.output() + 64; }),
                      KELDO_INVALID_ARGUMENT},
-        ArgumentCase{"decode_size_in_the_output",
-                     [](Arena& a, Results&) {
-                         return keldo_decode(a.file(), game_file.size(), a.output(), KELDO_DECODED_CAPACITY,
-                                          at<std::size_t>(a.output() + 64));
-                     },
-                     KELDO_INVALID_ARGUMENT},
-        ArgumentCase{"decode_size_just_after_the_output",
-                     [](Arena& a, Results&) {
-                         return keldo_decode(a.file(), game_file.size(), a.output(), KELDO_DECODED_CAPACITY,
-                                          at<std::size_t>(a.results()));
-                     },
+        ArgumentCase{"decode_size_just_after_the_output", decode_size_at([](Arena& a) { return a.results(); }),
                      KELDO_OK},
         ArgumentCase{"pack_size_in_the_output",
                      [](Arena& a, Results& r) {
@@ -387,8 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
                      KELDO_INVALID_ARGUMENT},
         ArgumentCase{"pack_stream_end_in_the_original",
                      [](Arena& a, Results& r) {
-                         return pack_in(a, a.output(), KELDO_PACKED_CAPACITY, &r.size,
-                                        at<std::size_t>(a.file() + 4096), &r.at_fault);
+                         return pack_in(a, a.output(), KELDO_PACKED_CAPACITY, &r.size, at<std::size_t>(a.file() + 4096),
+                                        &r.at_fault);
                      },
                      KELDO_INVALID_ARGUMENT},
         ArgumentCase{"pack_fault_in_the_decoded_file",
@@ -446,8 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                      KELDO_INVALID_ARGUMENT},
         ArgumentCase{"pack_fault_in_the_output_of_keldo_pack_with_fault",
                      [](Arena& a, Results& r) {
-                         return keldo_pack_with_fault(a.file(), game_file.size(), a.decoded(), game.size(),
-                                                      a.output(), KELDO_PACKED_CAPACITY, &r.size, 0, nullptr, nullptr,
+                         return keldo_pack_with_fault(a.file(), game_file.size(), a.decoded(), game.size(), a.output(),
+                                                      KELDO_PACKED_CAPACITY, &r.size, 0, nullptr, nullptr,
                                                       at<keldo_file>(a.output() + 4096));
                      },
                      KELDO_INVALID_ARGUMENT}),
@@ -548,8 +556,8 @@ TEST(Library, PackSameSizeKeepsTheOriginalsLengthOrTellsByHowMuchItMissed)
 
 TEST(Library, WritesKeldoPacksReportsAsSnprintfWould)
 {
-    const std::vector<std::pair<std::size_t (*)(char*, std::size_t, std::size_t, std::size_t, std::size_t),
-                                std::string>>
+    const std::vector<
+        std::pair<std::size_t (*)(char*, std::size_t, std::size_t, std::size_t, std::size_t), std::string>>
         reports{
             {keldo_pack_report, "Packed 100 bytes into 5000 bytes (original 4096 bytes)\n"
                                 "The new file is 904 bytes larger than the original\n"},

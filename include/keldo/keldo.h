@@ -96,8 +96,8 @@ typedef enum keldo_file {
  * `size` tells the library which release's struct the program was built with, so that fields added
  * later take their defaults for it. */
 typedef struct keldo_pack_options {
-    size_t size;     /* sizeof(keldo_pack_options); any other value is KELDO_INVALID_ARGUMENT */
-    unsigned flags;  /* 0 (the default) or KELDO_PACK_SAME_SIZE; any other bit is KELDO_INVALID_ARGUMENT */
+    size_t size;      /* sizeof(keldo_pack_options); any other value is KELDO_INVALID_ARGUMENT */
+    unsigned flags;   /* 0 (the default) or KELDO_PACK_SAME_SIZE; any other bit is KELDO_INVALID_ARGUMENT */
     unsigned threads; /* 1 (the default): the calling thread alone; 0: as many as the processors it may run
                        * on; at most 8 are used, and where the build has no threads (WebAssembly), one */
     /* null (the default), or told how far the pack has gone: see keldo_pack_ex */
@@ -105,7 +105,9 @@ typedef struct keldo_pack_options {
     void* context; /* handed to `progress` */
 } keldo_pack_options;
 
+/* clang-format off */
 #define KELDO_PACK_OPTIONS_INIT {sizeof(keldo_pack_options), 0u, 1u, NULL, NULL}
+/* clang-format on */
 
 /* Packs `decoded` (a decoded executable, patched or not: 8 to KELDO_DECODED_CAPACITY bytes beginning
  * with "PS-") into `packed` as a whole compressed executable: the leading region of `original`, then

@@ -121,7 +121,11 @@ bool results_apart(const std::array<Buffer, BUFFERS>& buffers, const std::array<
 }
 
 // The object a result is written to; a null pointer, for a result not asked for, is an empty one.
-template <typename T> Buffer result(T* object) { return buffer(object, object != nullptr ? sizeof(T) : 0); }
+template <typename T>
+Buffer result(T* object)
+{
+    return buffer(object, object != nullptr ? sizeof(T) : 0);
+}
 
 constexpr keldo_pack_options DEFAULT_OPTIONS KELDO_PACK_OPTIONS_INIT;
 
@@ -140,7 +144,8 @@ void report_permille(void* context, std::size_t parsed, std::size_t total)
 
 // A report made by `make`, written out as snprintf writes; its whole length, or 0 when the heap could
 // not supply the memory it takes.
-template <typename Make> std::size_t write_report(char* text, std::size_t capacity, Make make)
+template <typename Make>
+std::size_t write_report(char* text, std::size_t capacity, Make make)
 {
     try {
         const std::string report = make();
@@ -188,15 +193,17 @@ keldo_status keldo_pack_ex(const unsigned char* original, size_t original_size, 
     const Buffer first = buffer(original, original_size);
     const Buffer second = buffer(decoded, decoded_size);
     const Buffer output = buffer(packed, packed_capacity);
-    if (packed_size == nullptr || !results_apart(std::array{first, second, output},
-                                                 std::array{result(packed_size), result(stream_end), result(at_fault)})) {
+    if (packed_size == nullptr ||
+        !results_apart(std::array{first, second, output},
+                       std::array{result(packed_size), result(stream_end), result(at_fault)})) {
         return KELDO_INVALID_ARGUMENT;
     }
     // Read once, before any result is written.
     const keldo_pack_options chosen = options != nullptr ? *options : DEFAULT_OPTIONS;
     const bool known = chosen.size == sizeof(keldo_pack_options) && (chosen.flags & ~KELDO_PACK_SAME_SIZE) == 0;
     keldo::PackResult packing{keldo::Status::invalid_argument, 0, keldo::PackInput::neither, 0};
-    if (known && valid(first) && valid(second) && valid(output) && !overlap(output, first) && !overlap(output, second)) {
+    if (known && valid(first) && valid(second) && valid(output) && !overlap(output, first) &&
+        !overlap(output, second)) {
         PermilleProgress to{chosen.progress, chosen.context};
         const keldo::ParseProgress parse_progress{chosen.progress != nullptr ? report_permille : nullptr, &to};
         packing = keldo::pack_file(keldo::check_original({original, original_size}), {decoded, decoded_size},

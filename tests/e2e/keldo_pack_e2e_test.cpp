@@ -205,15 +205,14 @@ TEST_P(KeldoPackSameSize, KeepsTheOriginalsLengthOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoPackSameSize,
-    ::testing::Values(SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed; }, shrunk},
-                      SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed; },
-                                   [] { return game_decoded; }},
-                      SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed, 300000); },
-                                   patched},
-                      SameSizeCase{"larger_stream_refused", [] { return game_compressed; },
-                                   [] { return executable_like(300000, 6); }},
-                      SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed; },
-                                   [] { return testing::noise(1000000, 11); }}),
+    ::testing::Values(
+        SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed; }, shrunk},
+        SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed; }, [] { return game_decoded; }},
+        SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed, 300000); }, patched},
+        SameSizeCase{"larger_stream_refused", [] { return game_compressed; },
+                     [] { return executable_like(300000, 6); }},
+        SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed; },
+                     [] { return testing::noise(1000000, 11); }}),
     [](const auto& info) { return info.param.name; });
 
 // Only as the first of four arguments is "--same-size" the option: as the first of three it is the
