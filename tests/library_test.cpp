@@ -258,6 +258,14 @@ std::function<keldo_status(Arena&, Results&)> decode_size_at(unsigned char* (*pl
     };
 }
 
+// keldo_pack_ex of the arena's files into its output with `options`, every result asked for.
+std::function<keldo_status(Arena&, Results&)> pack_with(const keldo_pack_options* options)
+{
+    return [options](Arena& a, Results& r) {
+        return pack_in(a, a.output(), KELDO_PACKED_CAPACITY, &r.size, &r.stream_end, &r.at_fault, options);
+    };
+}
+
 // A call with its arguments, placed in an Arena, and the status it must give. Whatever the status, the
 // inputs stay as they were.
 struct ArgumentCase {
@@ -333,24 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      KELDO_OK},
         // Options this release does not know.
-        ArgumentCase{"pack_unknown_flag",
-                     [](Arena& a, Results& r) {
-                         return pack_in(a, a.output(), KELDO_PACKED_CAPACITY, &r.size, &r.stream_end, &r.at_fault,
-                                        &unknown_flag);
-                     },
-                     KELDO_INVALID_ARGUMENT},
-        ArgumentCase{"pack_options_of_no_size",
-                     [](Arena& a, Results& r) {
-                         return pack_in(a, a.output(), KELDO_PACKED_CAPACITY, &r.size, &r.stream_end, &r.at_fault,
-                                        &no_size);
-                     },
-                     KELDO_INVALID_ARGUMENT},
-        ArgumentCase{"pack_options_of_a_later_release",
-                     [](Arena& a, Results& r) {
-                         return pack_in(a, a.output(), KELDO_PACKED_CAPACITY, &r.size, &r.stream_end, &r.at_fault,
-                                        &larger_size);
-                     },
-                     KELDO_INVALID_ARGUMENT},
+        ArgumentCase{"pack_unknown_flag", pack_with(&unknown_flag), KELDO_INVALID_ARGUMENT},
+        ArgumentCase{"pack_options_of_no_size", pack_with(&no_size), KELDO_INVALID_ARGUMENT},
+        ArgumentCase{"pack_options_of_a_later_release", pack_with(&larger_size), KELDO_INVALID_ARGUMENT},
         // An output that shares a byte with an input, and one that only touches it.
         ArgumentCase{"decode_output_over_the_files_end",
                      [](Arena& a, Results& r) {
