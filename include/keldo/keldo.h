@@ -55,8 +55,9 @@ typedef enum keldo_status {
     KELDO_PACKED_TOO_BIG = 8,       /* more bytes than KELDO_PACKED_CAPACITY, or than packed_capacity */
     KELDO_MEMORY_ERROR = 9,         /* the heap could not supply the working memory */
     KELDO_INTERNAL_ERROR = 10,      /* the packed data does not expand to the decoded ELF (please report it) */
-    KELDO_INVALID_ARGUMENT = 11,    /* a null pointer where a buffer or result is needed, overlapping buffers,
-                                     * or an unknown option */
+    KELDO_INVALID_ARGUMENT = 11,    /* a null pointer where a buffer or result is needed, a buffer past the end
+                                     * of the address space, an output or result that overlaps another
+                                     * argument, or an unknown option */
     /* with KELDO_PACK_SAME_SIZE: the stream does not fit in the original's length */
     KELDO_PACKED_LARGER_THAN_ORIGINAL = 12,
     /* never returned by the library: for a caller that could not read a file whole, to say so in the
