@@ -240,7 +240,11 @@ T* at(unsigned char* place)
 
 // An address near the end of the address space, never read or written: a buffer there with a size
 // that runs past the end must be refused without being touched.
-unsigned char* near_the_top() { return reinterpret_cast<unsigned char*>(UINTPTR_MAX - 15); }
+unsigned char* near_the_top()
+{
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): an address made up, never dereferenced
+    return reinterpret_cast<unsigned char*>(UINTPTR_MAX - 15);
+}
 
 // keldo_pack_ex of the arena's files.
 keldo_status pack_in(Arena& a, unsigned char* output, std::size_t capacity, std::size_t* packed_size,
