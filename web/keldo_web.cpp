@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the page's worker needs beside keldo.h's functions, all through them: the header's macros and
-// values, keldo-pack's report, which of a job's files a refusal is about, and the progress of a pack.
+// values, keldo-pack's words, which of a job's files a refusal is about, and the progress of a pack.
 
 #include "keldo/keldo.h"
 
@@ -92,13 +92,20 @@ EMSCRIPTEN_KEEPALIVE keldo_file keldo_web_first_file() { return KELDO_FIRST_FILE
 // The status of a file the browser could not hand over, "File read error".
 EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_file_read_error() { return KELDO_FILE_READ_ERROR; }
 
-// keldo-pack's report of a pack, valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* keldo_web_pack_report(size_t decoded_size, size_t packed_size, size_t original_size)
+// keldo-pack's words for a pack, valid until the next call: its report of one that succeeded, or, with
+// `same_size`, the line before the message of one that did not fit (keldo_pack_ex's `stream_end`
+// past the original's length).
+EMSCRIPTEN_KEEPALIVE const char* keldo_web_pack_report(size_t decoded_size, size_t stream_end, size_t original_size,
+                                                       int same_size)
 {
     static std::string report;
-    report.resize(keldo_pack_report(nullptr, 0, decoded_size, packed_size, original_size));
+    const auto write = [&](char* text, size_t capacity) {
+        return same_size != 0 ? keldo_same_size_report(text, capacity, decoded_size, stream_end, original_size)
+                              : keldo_pack_report(text, capacity, decoded_size, stream_end, original_size);
+    };
+    report.resize(write(nullptr, 0));
     // A string's terminating NUL may be overwritten with a NUL, which is all the report's end writes there.
-    keldo_pack_report(report.data(), report.size() + 1, decoded_size, packed_size, original_size);
+    write(report.data(), report.size() + 1);
     return report.c_str();
 }
 
@@ -124,16 +131,20 @@ EMSCRIPTEN_KEEPALIVE const char* keldo_web_decode_hint(const unsigned char* file
                    : "";
 }
 
-// keldo_pack_with_fault, with KELDO_PACK_SAME_SIZE when `same_size` is not 0, telling the worker's
-// onProgress the percentage parsed.
+// keldo_pack_ex, with KELDO_PACK_SAME_SIZE when `same_size` is not 0, telling the worker's onProgress
+// the percentage parsed.
 EMSCRIPTEN_KEEPALIVE keldo_status keldo_web_pack(const unsigned char* original, size_t original_size,
                                                  const unsigned char* decoded, size_t decoded_size,
                                                  unsigned char* packed, size_t packed_capacity, size_t* packed_size,
-                                                 int same_size, keldo_file* at_fault)
+                                                 size_t* stream_end, int same_size, keldo_file* at_fault)
 {
     unsigned told = 0;
-    return keldo_pack_with_fault(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,
-                                 same_size != 0 ? KELDO_PACK_SAME_SIZE : 0, tell_percent, &told, at_fault);
+    keldo_pack_options options = KELDO_PACK_OPTIONS_INIT;
+    options.flags = same_size != 0 ? KELDO_PACK_SAME_SIZE : 0;
+    options.progress = tell_percent;
+    options.context = &told;
+    return keldo_pack_ex(original, original_size, decoded, decoded_size, packed, packed_capacity, packed_size,
+                         stream_end, &options, at_fault);
 }
 
 // V8 first runs a WebAssembly function in quickly made baseline code, and only the calls made after
@@ -151,8 +162,10 @@ EMSCRIPTEN_KEEPALIVE void keldo_web_warm_up()
     const auto ignore = [](void*, unsigned) {};
     std::array<std::uint8_t, DECODED_SIGNATURE.size()> signature{};
     if (keldo_decode(original.data(), original.size(), signature.data(), signature.size(), &size) == KELDO_OK) {
-        if (keldo_pack_with_progress(original.data(), original.size(), data.data(), data.size(), packed.data(),
-                                     packed.size(), &size, ignore, nullptr) == KELDO_OK) {
+        keldo_pack_options options = KELDO_PACK_OPTIONS_INIT;
+        options.progress = ignore;
+        if (keldo_pack_ex(original.data(), original.size(), data.data(), data.size(), packed.data(), packed.size(),
+                          &size, nullptr, &options, nullptr) == KELDO_OK) {
             keldo_decode(packed.data(), size, data.data(), data.size(), &size);
         }
     }

@@ -31,8 +31,11 @@ class Task {
   constructor(name, fieldIds) {
     this.section = element(name);
     this.fields = fieldIds.map(element);
-    // The file taken from each field, whose own value is emptied once it is taken (see chosen()).
+    // The file taken from each field, whose own value is emptied once it is taken (see chosen()), and
+    // its size then: the browser may learn a file's size only when first asked, and one removed from
+    // the disk by then has none.
     this.files = this.fields.map(() => null);
+    this.sizes = this.fields.map(() => 0);
     this.message = element(`${name}-message`);
     this.error = element(`${name}-error`);
     this.progress = element(`${name}-progress`);
@@ -88,7 +91,7 @@ class Task {
         this.cancelButton.hidden = false;
       }, MOMENT);
       this.job = { resolve, timer };
-      this.worker.postMessage({ job, files, options });
+      this.worker.postMessage({ job, files, sizes: [...this.sizes], options });
     });
   }
 
@@ -190,6 +193,7 @@ function chosen(task) {
     const [file] = field.files;
     if (file) {
       task.files[index] = file;
+      task.sizes[index] = file.size;
       element(`${field.id}-name`).textContent = file.name;
       field.value = '';
     }
@@ -246,15 +250,16 @@ async function pack() {
   if (!answer) {
     return;
   }
+  // keldo-pack's lines as they are, before its message.
   if (!answer.bytes) {
-    packing.refuse(answer.message, answer.fault);
+    packing.refuse((answer.report ?? '') + answer.message, answer.fault);
     return;
   }
-  const packed = answer.bytes.length;
-  // keldo-pack's lines as they are, shown as a warning when they hold its warning of a larger file.
+  // Shown as a warning when they hold its warning of a larger file.
   packing.message.textContent = answer.report + answer.message;
-  packing.message.classList.toggle('warning', packed > answer.originalSize);
-  showSizes(answer.originalSize, packed, answer.limit);
+  packing.message.classList.toggle('warning', answer.bytes.length > answer.originalSize);
+  // The stream's own length, which the padding of a pack that keeps the original's size does not hide.
+  showSizes(answer.originalSize, answer.streamEnd, answer.limit);
   packing.offer(answer.bytes, derivedName(files[0].name, '-new'));
 }
 

@@ -66,4 +66,21 @@ std::string pack_report(std::size_t decoded_size, std::size_t packed_size, std::
     return report;
 }
 
+std::string same_size_report(std::size_t decoded_size, std::size_t stream_end, std::size_t original_size)
+{
+    // The first line is the one a pack without the padding would print.
+    std::array<char, 80> line{};
+    std::snprintf(line.data(), line.size(), "The new file is padded with %zu zero bytes to the original's length\n",
+                  original_size - stream_end);
+    return pack_report(decoded_size, stream_end, original_size) + line.data();
+}
+
+std::string larger_than_original_line(std::size_t stream_end, std::size_t original_size)
+{
+    std::array<char, 80> line{};
+    std::snprintf(line.data(), line.size(), "The new file would be %zu bytes larger than the original\n",
+                  stream_end - original_size);
+    return line.data();
+}
+
 } // namespace keldo

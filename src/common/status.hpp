@@ -37,4 +37,12 @@ std::string_view status_message(Status status) noexcept;
 // keldo-pack's report of a pack that succeeded, one or two lines, each ending in a line break.
 std::string pack_report(std::size_t decoded_size, std::size_t packed_size, std::size_t original_size);
 
+// keldo-pack --same-size's report of a pack that succeeded, two lines: the sizes with the stream's
+// end (the leading region and the stream) in place of the new file's length, then the padding after it.
+std::string same_size_report(std::size_t decoded_size, std::size_t stream_end, std::size_t original_size);
+
+// The line that goes before packed_larger_than_original's message: by how many bytes the stream,
+// ending at `stream_end`, does not fit in the original's length.
+std::string larger_than_original_line(std::size_t stream_end, std::size_t original_size);
+
 } // namespace keldo

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 namespace keldo {
 
@@ -31,11 +32,16 @@ void pack_compressed_executable(const char* original_elf, const char* decoded_el
     const PackResult result =
         pack_file(checked, decoded.bytes, {packed.get(), INPUT_MAX_SIZE}, {}, same_size, MACHINE_THREADS);
     std::set_new_handler(exit_on_failure);
+    if (result.status == Status::packed_larger_than_original) {
+        std::fputs(larger_than_original_line(result.stream_end, original.bytes.size()).c_str(), stdout);
+    }
     if (result.status != Status::ok) {
         exit_with_status(result.status);
     }
     write_output_file(new_name, {packed.get(), result.size});
-    std::fputs(pack_report(decoded.bytes.size(), result.size, original.bytes.size()).c_str(), stdout);
+    const std::string report = same_size ? same_size_report(decoded.bytes.size(), result.stream_end, result.size)
+                                         : pack_report(decoded.bytes.size(), result.size, original.bytes.size());
+    std::fputs(report.c_str(), stdout);
     // Only the "Done" is left before the process ends, which gives the blocks back by itself.
     original.block.keep_until_exit();
     decoded.block.keep_until_exit();

@@ -24,6 +24,9 @@ struct PackResult {
     Status status;
     std::size_t size; // bytes of the new compressed executable at the start of `packed` (0 on failure)
     PackInput fault;  // the file `status` is about
+    // The leading region and the stream, the result without its padding: on ok, and on
+    // packed_larger_than_original the length the stream needed (0 otherwise).
+    std::size_t stream_end;
 };
 
 // An original that decodes cleanly, or the reason it does not: the one way to pack_file, so that no
@@ -49,12 +52,12 @@ CheckedOriginal check_original(std::span<const std::uint8_t> original) noexcept;
 // that stream is proven to expand back to it; refused with the original at fault when its check
 // failed. The result is at most 1,048,576 bytes and fits `packed`, or the status is packed_too_big.
 // With `same_size` the result is exactly as long as `original`, the stream followed by zero bytes, or
-// packed_larger_than_original when the stream does not fit in it. Never reads or writes outside the
-// spans, and never throws; needs about 70 MB of working memory for the largest `decoded`, and about
-// 2 MB more for each thread beyond the first. `progress` hears how much of `decoded` is parsed, on
-// the calling thread. The work is shared by `threads` threads, the calling one among them (see
-// pack_threads: MACHINE_THREADS is as many as the processors it may run on); the result is the same
-// bytes on any number.
+// packed_larger_than_original when the stream does not fit in it, a stream then made whole to tell
+// by how much. Never reads or writes outside the spans, and never throws; needs about 70 MB of
+// working memory for the largest `decoded`, and about 2 MB more for each thread beyond the first.
+// `progress` hears how much of `decoded` is parsed, on the calling thread. The work is shared by
+// `threads` threads, the calling one among them (see pack_threads: MACHINE_THREADS is as many as the
+// processors it may run on); the result is the same bytes on any number.
 PackResult pack_file(const CheckedOriginal& original, std::span<const std::uint8_t> decoded,
                      std::span<std::uint8_t> packed, ParseProgress progress = {}, bool same_size = false,
                      unsigned threads = 1) noexcept;

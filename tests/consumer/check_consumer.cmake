@@ -86,8 +86,8 @@ function(expect_round_trip_under_wine program)
 endfunction()
 
 # What the shared library exports: the functions of keldo.h, sorted.
-set(keldo_functions keldo_decode keldo_pack keldo_pack_report keldo_pack_with_fault keldo_pack_with_options
-  keldo_pack_with_progress keldo_pack_with_threads keldo_status_message
+set(keldo_functions keldo_decode keldo_pack keldo_pack_ex keldo_pack_report keldo_pack_with_fault keldo_pack_with_options
+  keldo_pack_with_progress keldo_pack_with_threads keldo_same_size_report keldo_status_message
   keldo_version_number)
 
 function(expect_exports library symbols)

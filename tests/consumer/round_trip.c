@@ -58,11 +58,14 @@ int main(int argc, char** argv)
     } else {
         size_t decoded_size = 0;
         size_t packed_size = 0;
+        keldo_pack_options options = KELDO_PACK_OPTIONS_INIT;
         keldo_status status = keldo_decode(compressed, compressed_size, decoded, KELDO_DECODED_CAPACITY, &decoded_size);
         right &= report("decode", status, decoded_size, decoded, expected, expected_size);
 
-        status = keldo_pack(compressed, compressed_size, expected, expected_size, packed, KELDO_PACKED_CAPACITY,
-                            &packed_size);
+        /* On as many threads as the machine has: the same bytes as on one. */
+        options.threads = 0;
+        status = keldo_pack_ex(compressed, compressed_size, expected, expected_size, packed, KELDO_PACKED_CAPACITY,
+                               &packed_size, NULL, &options, NULL);
         printf("pack: %s, %lu bytes\n", keldo_status_message(status), (unsigned long)packed_size);
         right &= status == KELDO_OK;
 

@@ -65,6 +65,19 @@ std::string report(const Bytes& decoded, const Bytes& result, const Bytes& origi
     return text + "Done\n";
 }
 
+// What keldo-pack --same-size prints after its banner: the sizes and padding of the new file that
+// `unpadded` is before its padding, or by how many bytes it misses the original's length.
+std::string same_size_report(const Bytes& decoded, const Bytes& unpadded, const Bytes& original)
+{
+    if (unpadded.size() > original.size()) {
+        return "The new file would be " + std::to_string(unpadded.size() - original.size()) +
+               " bytes larger than the original\nPacked file is larger than the original\n";
+    }
+    return "Packed " + std::to_string(decoded.size()) + " bytes into " + std::to_string(unpadded.size()) +
+           " bytes (original " + std::to_string(original.size()) + " bytes)\nThe new file is padded with " +
+           std::to_string(original.size() - unpadded.size()) + " zero bytes to the original's length\nDone\n";
+}
+
 TEST(KeldoPack, PacksAPatchedExecutableThatKeldoRestores)
 {
     testing::TemporaryFolder folder;
@@ -154,7 +167,6 @@ struct SameSizeCase {
     std::string name;
     std::function<Bytes()> original;
     std::function<Bytes()> decoded;
-    std::optional<Bytes> packed; // none: refused, with the message below
 };
 
 void PrintTo(const SameSizeCase& c, std::ostream* os) { *os << c.name; }
@@ -162,7 +174,8 @@ void PrintTo(const SameSizeCase& c, std::ostream* os) { *os << c.name; }
 class KeldoPackSameSize : public ::testing::TestWithParam<SameSizeCase> {};
 
 // The new file is exactly as long as the original, its stream followed by zero bytes, and keldo
-// restores it; a stream that does not fit is refused, and the old new_name stays as it was.
+// restores it; a stream that does not fit is refused, by how much it said, and the old new_name stays
+// as it was.
 TEST_P(KeldoPackSameSize, KeepsTheOriginalsLengthOrRefuses)
 {
     const SameSizeCase& run = GetParam();
@@ -172,19 +185,18 @@ TEST_P(KeldoPackSameSize, KeepsTheOriginalsLengthOrRefuses)
     write_file(folder / "game.elf", original);
     write_file(folder / "decoded.elf", decoded);
     write_file(folder / "new.elf", old_output);
+    const Bytes unpadded = packed(original, decoded);
+    const bool fits = unpadded.size() <= original.size();
 
     const auto outcome = testing::run_tool(
         testing::tools.keldo_pack, {"--same-size", folder / "game.elf", folder / "decoded.elf", folder / "new.elf"});
-    EXPECT_EQ(outcome.standard_output,
-              console(pack_banner + (run.packed ? report(decoded, *run.packed, original)
-                                                : "Packed file is larger than the original\n")));
+    EXPECT_EQ(outcome.standard_output, console(pack_banner + same_size_report(decoded, unpadded, original)));
     EXPECT_EQ(outcome.standard_error, "");
-    EXPECT_EQ(outcome.exit_status, run.packed ? 0 : 1);
+    EXPECT_EQ(outcome.exit_status, fits ? 0 : 1);
     const Bytes written = read_file(folder / "new.elf");
-    EXPECT_EQ(written, run.packed.value_or(old_output));
+    EXPECT_EQ(written, fits ? padded(unpadded, original.size()) : old_output);
     EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"decoded.elf", "game.elf", "new.elf"}));
-    if (run.packed) {
-        EXPECT_EQ(written.size(), original.size());
+    if (fits) {
         const auto restoring = testing::run_tool(testing::tools.keldo, {folder / "new.elf", folder / "back.elf"});
         EXPECT_EQ(restoring.standard_output, console(keldo_banner + "Done\n"));
         EXPECT_EQ(read_file(folder / "back.elf"), decoded);
@@ -193,16 +205,14 @@ TEST_P(KeldoPackSameSize, KeepsTheOriginalsLengthOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoPackSameSize,
-    ::testing::Values(SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed; }, shrunk,
-                                   padded(packed(game_compressed, shrunk()), game_compressed.size())},
-                      SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed; },
-                                   [] { return game_decoded; }, game_compressed},
-                      SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed, 300000); },
-                                   patched, padded(packed(game_compressed, patched()), 300000)},
-                      SameSizeCase{"larger_stream_refused", [] { return game_compressed; },
-                                   [] { return executable_like(300000, 6); }, std::nullopt},
-                      SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed; },
-                                   [] { return testing::noise(1000000, 11); }, std::nullopt}),
+    ::testing::Values(
+        SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed; }, shrunk},
+        SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed; }, [] { return game_decoded; }},
+        SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed, 300000); }, patched},
+        SameSizeCase{"larger_stream_refused", [] { return game_compressed; },
+                     [] { return executable_like(300000, 6); }},
+        SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed; },
+                     [] { return testing::noise(1000000, 11); }}),
     [](const auto& info) { return info.param.name; });
 
 // Only as the first of four arguments is "--same-size" the option: as the first of three it is the
@@ -219,8 +229,9 @@ TEST(KeldoPack, AFileNamedLikeTheOptionIsStillAPath)
          {std::pair{std::vector<std::string>{"--same-size", "decoded.elf", "new.elf"}, shortest},
           std::pair{std::vector<std::string>{"--same-size", "./--same-size", "decoded.elf", "new.elf"}, kept}}) {
         const auto outcome = testing::run_tool(testing::tools.keldo_pack, arguments, {folder.path.string(), {}});
-        EXPECT_EQ(outcome.standard_output, console(pack_banner + report(shrunk(), expected, game_compressed)))
-            << arguments.size();
+        const std::string words = arguments.size() == 3 ? report(shrunk(), expected, game_compressed)
+                                                        : same_size_report(shrunk(), shortest, game_compressed);
+        EXPECT_EQ(outcome.standard_output, console(pack_banner + words)) << arguments.size();
         EXPECT_EQ(outcome.exit_status, 0);
         EXPECT_EQ(read_file(folder / "new.elf"), expected) << arguments.size();
     }

@@ -382,6 +382,15 @@ class PackTest(PageTest):
         self.packed(original, path)
         self.assert_unmarked(['pack-original', 'pack-decoded'])
 
+    def test_a_chosen_file_removed_before_its_job_gets_the_tools_read_error(self):
+        """A file that the browser can no longer read when the job starts is not an empty one."""
+        original = self.file('gone.elf', (settings.examples / 'example.elf').read_bytes())
+        self.choose('pack-original', original)
+        original.unlink()
+        self.choose('pack-decoded', settings.examples / 'example.decoded.elf')
+        self.assertEqual(self.message('pack'), 'File read error')
+        self.assert_refused('pack', ['pack-original', 'pack-decoded'], 'pack-original', 'File read error')
+
     def bar_widths(self):
         return [self.driver.find_element(By.ID, bar).size['width'] for bar in ('size-original', 'size-new')]
 
@@ -417,7 +426,8 @@ class PackTest(PageTest):
 
     def test_keeping_the_originals_size_pads_or_refuses_as_keldo_pack_same_size_does(self):
         """The box is off at first; on, the new file is as long as the original, zero bytes after the
-        stream, and a larger one is refused with the decoded file; turning it off packs again."""
+        stream, told with the stream's length and the padding, and a larger one is refused with the
+        decoded file, by how many bytes it is too large; turning it off packs again."""
         box = self.driver.find_element(By.ID, 'pack-same-size')
         self.assertFalse(box.is_selected())
         self.assertIn("Keep the original's size", box.accessible_name)
@@ -425,18 +435,27 @@ class PackTest(PageTest):
         data = bytearray((settings.examples / 'example.decoded.elf').read_bytes())
         data[12288:20480] = bytes(8192)  # two thousand MIPS instructions made nops
         patched = self.file('patched.elf', bytes(data))
-        box.click()
-        message, packed = self.pack(original, patched, same_size=True)
-        self.assertEqual(message, 'Packed 63488 bytes into 25119 bytes (original 25119 bytes)\nDone')
         shortest = tool_message(settings.keldo_pack, original, patched, self.folder / 'shortest.elf')
         stream_end = len((self.folder / 'shortest.elf').read_bytes())
         self.assertLess(stream_end, 25119, shortest)
+        box.click()
+        message, packed = self.pack(original, patched, same_size=True)
+        self.assertEqual(message, f'Packed 63488 bytes into {stream_end} bytes (original 25119 bytes)\n'
+                                  f"The new file is padded with {25119 - stream_end} zero bytes to the original's length\n"
+                                  'Done')
+        self.assertEqual(len(packed), 25119)
         self.assertEqual(packed[stream_end:], bytes(25119 - stream_end))
         self.assertEqual(self.look('pack-message')[1], 'none')
+        # The bars show the stream's own length, not the padded one.
+        original_width, new_width = self.bar_widths()
+        self.assertAlmostEqual(new_width / original_width, stream_end / 25119, delta=0.01)
+        self.assert_limit_shown(stream_end)
 
         larger = self.file('noise.elf', noise(40000, 1))
+        tool_message(settings.keldo_pack, original, larger, self.folder / 'unpadded.elf')
+        excess = len((self.folder / 'unpadded.elf').read_bytes()) - 25119
         self.choose('pack-decoded', larger)
-        refusal = 'Packed file is larger than the original'
+        refusal = f'The new file would be {excess} bytes larger than the original\nPacked file is larger than the original'
         self.assertEqual(self.message('pack'), refusal)
         self.assertEqual(tool_message(settings.keldo_pack, '--same-size', original, larger, self.folder / 'new.elf'),
                          refusal)
