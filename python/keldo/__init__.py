@@ -23,7 +23,7 @@ import signal
 import threading
 from typing import Callable, Optional, Union
 
-from ._library import FILES, PACK_SAME_SIZE, Progress, library
+from ._library import FILES, PACK_SAME_SIZE, PackOptions, Progress, library
 from ._status import Error, OutOfMemoryError, Status
 from ._version import __version__
 from ._written_bytes import written_bytes
@@ -99,15 +99,16 @@ def pack(original: BytesLike, decoded: BytesLike, *, same_size: bool = False, th
             except BaseException as error:
                 raised.append(error)
 
+    options = PackOptions(PACK_SAME_SIZE if same_size else 0, min(threads, _MOST_THREADS),
+                          Progress() if progress is None else Progress(tell))
+
     def compress(address):
         size = ctypes.c_size_t()
         at_fault = ctypes.c_int()
         with _interrupts_kept(raised, progress is not None):
-            status = library.keldo_pack_with_threads(
+            status = library.keldo_pack_ex(
                 original_file, len(original_file), decoded_file, len(decoded_file), address, PACKED_CAPACITY,
-                ctypes.byref(size), PACK_SAME_SIZE if same_size else 0,
-                Progress() if progress is None else Progress(tell), None, ctypes.byref(at_fault),
-                min(threads, _MOST_THREADS))
+                ctypes.byref(size), None, ctypes.byref(options), ctypes.byref(at_fault))
         # What the progress function raised is raised below, as it is.
         if raised:
             return 0

@@ -17,6 +17,16 @@ FILES = (None, "original", "decoded")
 # void (*progress)(void *context, unsigned permille); Progress() is the null pointer.
 Progress = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_uint)
 
+
+class PackOptions(ctypes.Structure):
+    """keldo.h's keldo_pack_options, its size set as the library wants it."""
+    _fields_ = [("size", ctypes.c_size_t), ("flags", ctypes.c_uint), ("threads", ctypes.c_uint),
+                ("progress", Progress), ("context", ctypes.c_void_p)]
+
+    def __init__(self, flags, threads, progress):
+        super().__init__(ctypes.sizeof(PackOptions), flags, threads, progress, None)
+
+
 _NAME = "keldo.dll" if os.name == "nt" else "libkeldo.so.1"
 
 
@@ -37,10 +47,10 @@ def _load():
     # The results are written at an address: see _written_bytes.
     library.keldo_decode.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t, size_pointer]
     library.keldo_decode.restype = ctypes.c_int
-    library.keldo_pack_with_threads.argtypes = [
+    library.keldo_pack_ex.argtypes = [
         ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t,
-        size_pointer, ctypes.c_uint, Progress, ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.c_uint]
-    library.keldo_pack_with_threads.restype = ctypes.c_int
+        size_pointer, size_pointer, ctypes.POINTER(PackOptions), ctypes.POINTER(ctypes.c_int)]
+    library.keldo_pack_ex.restype = ctypes.c_int
     library.keldo_status_message.argtypes = [ctypes.c_int]
     library.keldo_status_message.restype = ctypes.c_char_p
 
