@@ -4,6 +4,7 @@
 #include "expand_stream.hpp"
 #include "format.hpp"
 #include "longest_matches.hpp"
+#include "pack_file.hpp"
 #include "sample_executable.hpp"
 #include "suffix_array.hpp"
 
@@ -16,6 +17,10 @@
 #include <optional>
 #include <random>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace keldo {
 namespace {
@@ -417,6 +422,81 @@ TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)
         const Bytes stream = compress_stream(data);
         EXPECT_EQ(compress_stream_within(data, stream.size()), stream) << data.size() << " bytes";
         EXPECT_EQ(compress_stream_within(data, stream.size() - 1), std::nullopt) << data.size() << " bytes";
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+constexpr bool address_sanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+// The address space this process has mapped, in bytes.
+std::size_t mapped_bytes()
+{
+    std::FILE* const statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) {
+        std::abort();
+    }
+    std::fclose(statm);
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Whether pack_file on `threads` threads succeeds, in a child process whose address space may grow by
+// `room` bytes beyond what it has mapped (ulimit -v); every other status, memory_error included, is false.
+bool packs_within(std::size_t room, unsigned threads, const CheckedOriginal& original, const Bytes& decoded,
+                  Bytes& packed)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlim_t limit = mapped_bytes() + room;
+        const rlimit address_space{limit, limit};
+        if (setrlimit(RLIMIT_AS, &address_space) != 0) {
+            _exit(2);
+        }
+        _exit(pack_file(original, decoded, packed, {}, false, threads).status == Status::ok ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        ADD_FAILURE() << "the child ended otherwise: " << status;
+        return false;
+    }
+    return WEXITSTATUS(status) == 0;
+}
+
+// Threads beside the caller that run short of memory leave it all they took: from a little above the
+// least room that one thread needs (the heap's own slack aside), eight pack under every limit, up to
+// well past where they need no help, and once they pack under one, they do under every larger one.
+TEST(PackFile, PacksOnEightThreadsWhereverOneThreadCould)
+{
+    if (address_sanitizer) {
+        GTEST_SKIP() << "needs the process's own address space: not under AddressSanitizer";
+    }
+    const Bytes decoded = testing::executable_like(512 << 10, 4);
+    const Bytes original_file = testing::compressed_file(compress_stream(with_header(Bytes(64, 1))));
+    const CheckedOriginal original = check_original(original_file);
+    Bytes packed(INPUT_MAX_SIZE);
+    constexpr std::size_t kib = 1024;
+    std::size_t too_little = 0;
+    std::size_t enough = 64 * kib * kib;
+    ASSERT_TRUE(packs_within(enough, 8, original, decoded, packed));
+
+    // The least room for one thread, to 64 KiB.
+    while (enough - too_little > 64 * kib) {
+        const std::size_t middle = (too_little + enough) / 2;
+        (packs_within(middle, 1, original, decoded, packed) ? enough : too_little) = middle;
+    }
+    // Eight threads need about 2 MB each beyond the first; the sweep goes on well past that.
+    constexpr std::size_t slack = 1024 * kib;
+    bool packed_before = false;
+    for (std::size_t room = enough; room <= enough + 16 * kib * kib; room += 256 * kib) {
+        const bool packs = packs_within(room, 8, original, decoded, packed);
+        EXPECT_TRUE(packs || (room < enough + slack && !packed_before))
+            << room / kib << " KiB beyond the mapped, " << enough / kib << " KiB enough for one thread";
+        packed_before = packed_before || packs;
     }
 }
 

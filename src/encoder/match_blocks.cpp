@@ -101,16 +101,20 @@ std::span<const PositionMatches> MatchBlocks::next()
         }
     } catch (const std::bad_alloc&) {
         // Memory too short for the threads beside the caller may do for the caller alone: they end,
-        // which frees what they hold, and the caller finds the block again, whole (a block set right
-        // in part is no longer one found without the hint).
-        if (threads_.size() == 0) {
+        // which frees what they hold, their slots are given up with the blocks found ahead in them,
+        // and the caller finds this block again, whole (a block set right in part is no longer one
+        // found without the hint), and every block after it, as it would alone.
+        if (threads_.size() == 0 && slots_.size() == 1) {
             throw;
         }
         stop();
-        find_longest_matches(data_, first, matches, last_);
+        slots_.resize(1);
+        done_.assign(1, {});
+        unclaimed_ = next_;
+        find_longest_matches(data_, first, slot_of(block), last_);
     }
-    last_ = matches.back();
-    return matches;
+    last_ = slot_of(block).back();
+    return slot_of(block);
 }
 
 bool MatchBlocks::claimable() const

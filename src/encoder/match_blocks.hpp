@@ -38,8 +38,8 @@ public:
     // The matches of the next block, valid until the next call; the first call gives those of
     // position 0 on. Throws std::bad_alloc where memory runs out for the calling thread alone. A
     // thread beside it that runs out gives its block back, and all stop finding more; where the
-    // caller runs out, they end first and it tries again: memory short of what the threads need
-    // costs only the time they would have saved.
+    // caller runs out, they end first, their slots are freed, and it tries again alone: memory short
+    // of what the threads need costs only the time they would have saved.
     std::span<const PositionMatches> next();
 
 private:
