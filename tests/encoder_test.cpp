@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "address_sanitizer.hpp"
 #include "compress_stream.hpp"
 #include "compressed_file.hpp"
 #include "expand_stream.hpp"
@@ -425,14 +426,6 @@ TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-constexpr bool address_sanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool address_sanitizer = false;
-#endif
-
 // The address space this process has mapped, in bytes.
 std::size_t mapped_bytes()
 {
@@ -472,7 +465,7 @@ bool packs_within(std::size_t room, unsigned threads, const CheckedOriginal& ori
 // well past where they need no help, and once they pack under one, they do under every larger one.
 TEST(PackFile, PacksOnEightThreadsWhereverOneThreadCould)
 {
-    if (address_sanitizer) {
+    if (testing::address_sanitizer) {
         GTEST_SKIP() << "needs the process's own address space: not under AddressSanitizer";
     }
     const Bytes decoded = testing::executable_like(512 << 10, 4);
