@@ -12,12 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -100,6 +105,17 @@ Bytes runs_across_blocks(std::size_t tail)
     return with_header(data);
 }
 
+// Whether `got` is `expected`, told by the first offset at which they differ rather than by both in full.
+::testing::AssertionResult same_bytes(const Bytes& got, const Bytes& expected)
+{
+    const auto differ = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    if (differ.first == got.end() && differ.second == expected.end()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << got.size() << " bytes against " << expected.size()
+                                         << " expected, the first differing at offset " << differ.first - got.begin();
+}
+
 struct RoundTrip {
     std::string name;
     std::function<Bytes()> data;
@@ -128,7 +144,7 @@ TEST_P(CompressStream, IsTheSameOnAnyNumberOfThreads)
     const Bytes data = GetParam().data();
     const Bytes stream = compress_stream(data);
     for (const unsigned threads : {2U, 3U, 8U}) {
-        EXPECT_EQ(compress_stream(data, {}, threads), stream) << threads << " threads";
+        EXPECT_TRUE(same_bytes(compress_stream(data, {}, threads), stream)) << threads << " threads";
     }
 }
 
@@ -144,6 +160,77 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"runs_and_a_last_block_of_two", [] { return runs_across_blocks(2); }},
                       RoundTrip{"sixteen_mebibytes", sixteen_mebibytes}),
     [](const auto& info) { return info.param.name; });
+
+// The processor time of this process, in microseconds.
+long long processor_microseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// Holds the parse at its first block until the threads beside it are idle: all they can find ahead is
+// found, and none may find more than the slots that hold the blocks the parse has yet to take.
+void wait_for_idle_threads(void*, std::size_t parsed, std::size_t)
+{
+    if (parsed != MATCH_BLOCK_SIZE) {
+        return;
+    }
+    for (long long before = processor_microseconds();;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+        const long long now = processor_microseconds();
+        if (now - before < 2000) {
+            return;
+        }
+        before = now;
+    }
+}
+
+// The processor time that process `id` has taken, in clock ticks.
+unsigned long long processor_ticks(pid_t id)
+{
+    std::ifstream stat{"/proc/" + std::to_string(id) + "/stat"};
+    std::string field;
+    std::getline(stat, field, ')'); // the program's name may hold spaces
+    for (int skipped = 0; skipped < 11; ++skipped) {
+        stat >> field;
+    }
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    stat >> user >> system;
+    return user + system;
+}
+
+// Threads that ran ahead of a parse held at its first block, as far as they could, leave it the
+// blocks it has yet to take: the same stream, in a child process that is taken as stuck once it has
+// had no processor time for ten seconds.
+TEST(CompressStreamOnThreads, IsTheSameWhenThreadsRunFarAheadOfTheParse)
+{
+    const Bytes data = testing::machine_code_like(2 << 20, 1);
+    const Bytes stream = compress_stream(data);
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(compress_stream(data, {wait_for_idle_threads, nullptr}, 8) == stream ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    pid_t ended = 0;
+    unsigned long long ticks = 0;
+    for (int idle = 0; ended == 0 && idle < 100; ++idle) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{100});
+        if (const unsigned long long now = processor_ticks(child); now != ticks) {
+            ticks = now;
+            idle = 0;
+        }
+        ended = waitpid(child, &status, WNOHANG);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the parse waits for a block that no thread finds";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another stream, or a crash: " << status;
+}
 
 // The fewest stream bytes for `data`, by trying every item at every position: every distance, every
 // length, both forms of long match. Eight literals come first, and the end marker last.
@@ -421,8 +508,10 @@ TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)
                             with_header(zero_runs(60000, 199, 2)), with_header(Bytes(100000, 0))};
     for (const Bytes& data : inputs) {
         const Bytes stream = compress_stream(data);
-        EXPECT_EQ(compress_stream_within(data, stream.size()), stream) << data.size() << " bytes";
-        EXPECT_EQ(compress_stream_within(data, stream.size() - 1), std::nullopt) << data.size() << " bytes";
+        const std::optional<Bytes> within = compress_stream_within(data, stream.size());
+        ASSERT_TRUE(within) << data.size() << " bytes";
+        EXPECT_TRUE(same_bytes(*within, stream)) << data.size() << " bytes";
+        EXPECT_FALSE(compress_stream_within(data, stream.size() - 1).has_value()) << data.size() << " bytes";
     }
 }
 
