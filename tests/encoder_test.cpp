@@ -116,9 +116,22 @@ Bytes runs_across_blocks(std::size_t tail)
                                          << " expected, the first differing at offset " << differ.first - got.begin();
 }
 
+// FNV-1a over the bytes: a short name for a whole stream.
+std::uint64_t digest(const Bytes& bytes)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::uint8_t byte : bytes) {
+        hash = (hash ^ byte) * 1099511628211ULL;
+    }
+    return hash;
+}
+
 struct RoundTrip {
     std::string name;
     std::function<Bytes()> data;
+    // The digest of the stream this encoder has always made of the data: another parse as short,
+    // which breaks a tie otherwise, is another stream.
+    std::uint64_t stream_digest;
 };
 
 void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
@@ -138,11 +151,13 @@ TEST_P(CompressStream, ExpandsBackToTheDataAndCarriesTheSignature)
     EXPECT_EQ(Bytes(stream.begin(), stream.begin() + SIGNATURE_SIZE), (Bytes{0xFF, 'P', 'S', '-'}));
 }
 
-// Blocks found ahead of the parse by other threads give the same stream as the one thread's chain.
+// Blocks found ahead of the parse by other threads give the same stream as the one thread's chain,
+// and it is the stream of every earlier version.
 TEST_P(CompressStream, IsTheSameOnAnyNumberOfThreads)
 {
     const Bytes data = GetParam().data();
     const Bytes stream = compress_stream(data);
+    EXPECT_EQ(digest(stream), GetParam().stream_digest);
     for (const unsigned threads : {2U, 3U, 8U}) {
         EXPECT_TRUE(same_bytes(compress_stream(data, {}, threads), stream)) << threads << " threads";
     }
@@ -150,15 +165,16 @@ TEST_P(CompressStream, IsTheSameOnAnyNumberOfThreads)
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CompressStream,
-    ::testing::Values(RoundTrip{"header_only", [] { return with_header(Bytes(8)); }},
-                      RoundTrip{"long_runs", [] { return with_header(Bytes(100000, 0)); }},
-                      RoundTrip{"random_bytes", [] { return with_header(random_bytes(70000, 256, 1)); }},
-                      RoundTrip{"text", [] { return with_header(text(50000)); }},
-                      RoundTrip{"machine_code", [] { return testing::machine_code_like(2 << 20, 1); }},
-                      RoundTrip{"repeats", [] { return with_header(repeats(300000, 1)); }},
-                      RoundTrip{"runs_and_a_last_block_of_one", [] { return runs_across_blocks(1); }},
-                      RoundTrip{"runs_and_a_last_block_of_two", [] { return runs_across_blocks(2); }},
-                      RoundTrip{"sixteen_mebibytes", sixteen_mebibytes}),
+    ::testing::Values(
+        RoundTrip{"header_only", [] { return with_header(Bytes(8)); }, 0xf9b7b65e777671fe},
+        RoundTrip{"long_runs", [] { return with_header(Bytes(100000, 0)); }, 0x7429cab4dbd95f18},
+        RoundTrip{"random_bytes", [] { return with_header(random_bytes(70000, 256, 1)); }, 0x5a098f0d1a285bad},
+        RoundTrip{"text", [] { return with_header(text(50000)); }, 0xe34597fbf69c9d4a},
+        RoundTrip{"machine_code", [] { return testing::machine_code_like(2 << 20, 1); }, 0xd97f3514a0db22e8},
+        RoundTrip{"repeats", [] { return with_header(repeats(300000, 1)); }, 0x32acfe5840cacc32},
+        RoundTrip{"runs_and_a_last_block_of_one", [] { return runs_across_blocks(1); }, 0xdd8a6b724a1ed4f7},
+        RoundTrip{"runs_and_a_last_block_of_two", [] { return runs_across_blocks(2); }, 0xfd9a6759477d9f44},
+        RoundTrip{"sixteen_mebibytes", sixteen_mebibytes, 0xbfe4b63950d74bb9}),
     [](const auto& info) { return info.param.name; });
 
 // The processor time of this process, in microseconds.
