@@ -37,14 +37,20 @@ constexpr unsigned KIND_SHIFT = 22;
 static_assert(LONG_MAX_LENGTH < 1U << DISTANCE_SHIFT && LONG_WINDOW < 1U << (KIND_SHIFT - DISTANCE_SHIFT) &&
               KIND_SHIFT + 2 <= PACKED_BYTES * 8);
 
-void store(std::uint8_t* slots, std::size_t at, Item item)
+std::uint32_t packed_word(Item item)
 {
-    const std::uint32_t word = item.length | std::uint32_t{item.distance} << DISTANCE_SHIFT |
-                               std::uint32_t{static_cast<std::uint8_t>(item.kind)} << KIND_SHIFT;
+    return item.length | std::uint32_t{item.distance} << DISTANCE_SHIFT |
+           std::uint32_t{static_cast<std::uint8_t>(item.kind)} << KIND_SHIFT;
+}
+
+void store_word(std::uint8_t* slots, std::size_t at, std::uint32_t word)
+{
     for (std::size_t k = 0; k < PACKED_BYTES; ++k) {
         slots[at * PACKED_BYTES + k] = static_cast<std::uint8_t>(word >> (8 * k));
     }
 }
+
+void store(std::uint8_t* slots, std::size_t at, Item item) { store_word(slots, at, packed_word(item)); }
 
 Item load(const std::uint8_t* slots, std::size_t at)
 {
@@ -56,20 +62,39 @@ Item load(const std::uint8_t* slots, std::size_t at)
             static_cast<std::uint16_t>(word >> DISTANCE_SHIFT & ((1U << (KIND_SHIFT - DISTANCE_SHIFT)) - 1))};
 }
 
-// The forward pass's state: the costs of the positions that items may still end at, and the item
+// How a position is reached: one key holds the cost and the item, so that the cheapest way in is the
+// least key, taken without a branch on the bytes. Above the item's three bytes lies the length
+// turned round, then the cost: of two ways in at the same cost, the longer item wins, which is the
+// one that starts first. That is the way the pass weighed first, which is the one a strict
+// comparison would keep: the ways into a position from one start have distinct lengths (a literal
+// 1, a short match 2 to 5, a long match cut to 17, and a whole one only when longer) or, a short and
+// a cut long match of one length, distinct costs; so two ways with the same cost and length are one.
+constexpr unsigned TURNED_LENGTH_SHIFT = PACKED_BYTES * 8;
+constexpr unsigned COST_SHIFT = TURNED_LENGTH_SHIFT + DISTANCE_SHIFT;
+constexpr std::uint64_t ITEM_MASK = (std::uint64_t{1} << TURNED_LENGTH_SHIFT) - 1;
+// Nine bits a position at most, well under the 2^31 that the key leaves above COST_SHIFT.
+static_assert(OUTPUT_CAPACITY * LITERAL_BITS + END_MARKER_BITS < std::uint64_t{1} << (64 - COST_SHIFT - 1));
+
+constexpr std::uint64_t key_of(std::uint64_t cost, std::uint32_t word, std::size_t length)
+{
+    return cost << COST_SHIFT | std::uint64_t{(1U << DISTANCE_SHIFT) - 1 - length} << TURNED_LENGTH_SHIFT | word;
+}
+
+constexpr std::uint64_t cost_of(std::uint64_t key) { return key >> COST_SHIFT; }
+
+// The forward pass's state: the keys of the positions that items may still end at, and the item
 // that reaches each position, in three bytes, to walk the path back.
 struct ForwardPass {
     std::unique_ptr<std::uint8_t[]> arriving;
-    std::array<std::uint64_t, COST_RING_SIZE> cost{};
+    std::array<std::uint64_t, COST_RING_SIZE> key{};
 
     explicit ForwardPass(std::size_t size)
         // Not filled in advance: the parse writes every position's item before reading it.
         // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
         : arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]}
     {
-        store(arriving.get(), 0, {ItemKind::literal, 0, 0});
-        cost.fill(UNREACHED);
-        cost[0] = 0;
+        key.fill(UNREACHED);
+        key[0] = key_of(0, packed_word({ItemKind::literal, 0, 0}), 0);
     }
 };
 
@@ -79,20 +104,22 @@ struct ForwardPass {
 // that the final cost cannot fall under.
 bool may_fit(const ForwardPass& pass, std::uint64_t max_bits)
 {
-    return *std::min_element(pass.cost.begin(), pass.cost.end()) + END_MARKER_BITS <= max_bits;
+    return cost_of(*std::min_element(pass.key.begin(), pass.key.end())) + END_MARKER_BITS <= max_bits;
 }
 
-// Weighs the four items that may start at `at`, whose cost is final; its slot of the ring is then
-// free for the position 512 on.
+// Weighs the four items that may start at `at`, whose cost is final, and keeps the item that reached
+// it; its slot of the ring is then free for the position 512 on.
 void weigh_position(ForwardPass& pass, std::size_t at, const PositionMatches& found)
 {
-    const std::uint64_t here = std::exchange(pass.cost[at % COST_RING_SIZE], UNREACHED);
+    const std::uint64_t arrived = std::exchange(pass.key[at % COST_RING_SIZE], UNREACHED);
+    store_word(pass.arriving.get(), at, static_cast<std::uint32_t>(arrived & ITEM_MASK));
+    // The cost alone, in place, to which each item's key adds its bits.
+    const std::uint64_t here = arrived >> COST_SHIFT << COST_SHIFT;
     const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
-        if (std::uint64_t& there = pass.cost[(at + length) % COST_RING_SIZE]; here + bits < there) {
-            there = here + bits;
-            store(pass.arriving.get(), at + length,
-                  {kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
-        }
+        std::uint64_t& there = pass.key[(at + length) % COST_RING_SIZE];
+        const std::uint32_t word =
+            packed_word({kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
+        there = std::min(there, here + key_of(bits, word, length));
     };
     reach(ItemKind::literal, 1, 0, LITERAL_BITS);
     if (at < SIGNATURE_LITERALS) {
@@ -167,9 +194,11 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
         first += block.size();
         progress(first, size);
     }
-    if (pass.cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
+    const std::uint64_t arrived = pass.key[size % COST_RING_SIZE];
+    if (cost_of(arrived) + END_MARKER_BITS > max_bits) {
         return std::nullopt;
     }
+    store_word(pass.arriving.get(), size, static_cast<std::uint32_t>(arrived & ITEM_MASK));
     return walk_back(std::move(pass.arriving), size);
 }
 
