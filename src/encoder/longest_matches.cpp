@@ -115,21 +115,22 @@ void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
 // Both runs begin alike unless `before` is carried on at the first position, since the run without
 // it searches there. From there on, the positions are found again only until runs_agree_after says
 // that the rest is the same.
-void rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
-                             PositionMatches before)
+std::size_t rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
+                                    std::span<PositionMatches> found, PositionMatches before)
 {
     Match previous{before.long_length, before.long_distance};
     if (found.empty() || !previous_match_extends(data, first, previous)) {
-        return;
+        return 0;
     }
     BlockFinder finder{data, first, found.size()};
     for (std::size_t k = 0; k < found.size(); ++k) {
         const PositionMatches other = found[k];
         previous = finder.find(first + k, previous, found[k]);
         if (runs_agree_after(data, first + k, previous, other)) {
-            return;
+            return k + 1;
         }
     }
+    return found.size();
 }
 
 } // namespace keldo

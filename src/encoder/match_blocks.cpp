@@ -22,8 +22,8 @@ unsigned pack_threads(unsigned requested) noexcept
 // the caller sets it right with rechain_longest_matches once it has them, in order, so that every
 // block is what the chain from the first block gives, whichever thread found it and when. A block
 // that nobody has claimed when the caller needs it, the caller finds itself, with the hint.
-MatchBlocks::MatchBlocks(std::span<const std::uint8_t> data, unsigned threads)
-    : data_(data), block_count_((data.size() + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)
+MatchBlocks::MatchBlocks(std::span<const std::uint8_t> data, unsigned threads, FoundAhead ahead)
+    : data_(data), ahead_(ahead), block_count_((data.size() + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)
 {
     // No more threads than blocks, the caller's among them.
     std::size_t helpers =
@@ -66,7 +66,7 @@ std::span<PositionMatches> MatchBlocks::slot_of(std::size_t block)
     return std::span{slots_[block % slots_.size()]}.first(std::min(MATCH_BLOCK_SIZE, data_.size() - first));
 }
 
-std::span<const PositionMatches> MatchBlocks::next()
+MatchBlock MatchBlocks::next()
 {
     const std::size_t block = next_++;
     const std::span<PositionMatches> matches = slot_of(block);
@@ -93,9 +93,10 @@ std::span<const PositionMatches> MatchBlocks::next()
         }
     }
     const std::size_t first = block * MATCH_BLOCK_SIZE;
+    std::size_t found_again = 0;
     try {
         if (found_ahead) {
-            rechain_longest_matches(data_, first, matches, last_);
+            found_again = rechain_longest_matches(data_, first, matches, last_);
         } else {
             find_longest_matches(data_, first, matches, last_);
         }
@@ -111,10 +112,11 @@ std::span<const PositionMatches> MatchBlocks::next()
         slots_.resize(1);
         done_.assign(1, {});
         unclaimed_ = next_;
+        found_ahead = false;
         find_longest_matches(data_, first, slot_of(block), last_);
     }
     last_ = slot_of(block).back();
-    return slot_of(block);
+    return {slot_of(block), found_ahead, found_again};
 }
 
 bool MatchBlocks::claimable() const
@@ -128,6 +130,9 @@ bool MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t b
     bool found = true;
     try {
         find_longest_matches(data_, block * MATCH_BLOCK_SIZE, slot_of(block));
+        if (ahead_.work != nullptr) {
+            ahead_.work(ahead_.context, block, slot_of(block));
+        }
     } catch (const std::bad_alloc&) {
         found = false;
     }

@@ -22,6 +22,23 @@ inline constexpr unsigned MAX_THREADS = 8;
 // none is more than MAX_THREADS.
 unsigned pack_threads(unsigned requested) noexcept;
 
+// Work that a thread finding a block ahead of the caller does on it at once, with the matches as
+// found without the previous block's: `work(context, block, found)`. It must not throw, and runs on
+// any of the threads, the caller's too, but on each block once at most.
+struct FoundAhead {
+    void (*work)(void* context, std::size_t block, std::span<const PositionMatches> found) = nullptr;
+    void* context = nullptr;
+};
+
+// The matches of one block, as MatchBlocks::next gives them.
+struct MatchBlock {
+    std::span<const PositionMatches> matches;
+    // Whether the block was found ahead, and its FoundAhead work done, and if so how many of its
+    // positions from the first were found again since: the work saw all the others as they are.
+    bool found_ahead = false;
+    std::size_t found_again = 0;
+};
+
 // The longest matches at every position of `data`, a block of MATCH_BLOCK_SIZE positions at a time
 // in order, exactly as find_longest_matches gives them when each block is given the last matches
 // of the one before: on the calling thread alone, or with `threads` (see pack_threads) above 1 on
@@ -30,7 +47,7 @@ unsigned pack_threads(unsigned requested) noexcept;
 // however fast they are. The data must outlive this.
 class MatchBlocks {
 public:
-    MatchBlocks(std::span<const std::uint8_t> data, unsigned threads);
+    MatchBlocks(std::span<const std::uint8_t> data, unsigned threads, FoundAhead ahead = {});
     MatchBlocks(const MatchBlocks&) = delete;
     MatchBlocks& operator=(const MatchBlocks&) = delete;
     ~MatchBlocks();
@@ -40,7 +57,7 @@ public:
     // thread beside it that runs out gives its block back, and all stop finding more; where the
     // caller runs out, they end first, their slots are freed, and it tries again alone: memory short
     // of what the threads need costs only the time they would have saved.
-    std::span<const PositionMatches> next();
+    MatchBlock next();
 
 private:
     // Ends the threads beside the caller, once each is done with its block.
@@ -56,6 +73,7 @@ private:
     void find_ahead();
 
     std::span<const std::uint8_t> data_;
+    FoundAhead ahead_;
     std::size_t block_count_;
     std::vector<std::vector<PositionMatches>> slots_; // block b in slot b % slots_.size()
     std::size_t next_ = 0;                            // the block the caller gets next

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace keldo {
 namespace {
@@ -52,12 +53,18 @@ void store_word(std::uint8_t* slots, std::size_t at, std::uint32_t word)
 
 void store(std::uint8_t* slots, std::size_t at, Item item) { store_word(slots, at, packed_word(item)); }
 
-Item load(const std::uint8_t* slots, std::size_t at)
+std::uint32_t load_word(const std::uint8_t* slots, std::size_t at)
 {
     std::uint32_t word = 0;
     for (std::size_t k = 0; k < PACKED_BYTES; ++k) {
         word |= std::uint32_t{slots[at * PACKED_BYTES + k]} << (8 * k);
     }
+    return word;
+}
+
+Item load(const std::uint8_t* slots, std::size_t at)
+{
+    const std::uint32_t word = load_word(slots, at);
     return {static_cast<ItemKind>(word >> KIND_SHIFT), static_cast<std::uint16_t>(word & ((1U << DISTANCE_SHIFT) - 1)),
             static_cast<std::uint16_t>(word >> DISTANCE_SHIFT & ((1U << (KIND_SHIFT - DISTANCE_SHIFT)) - 1))};
 }
@@ -82,19 +89,17 @@ constexpr std::uint64_t key_of(std::uint64_t cost, std::uint32_t word, std::size
 
 constexpr std::uint64_t cost_of(std::uint64_t key) { return key >> COST_SHIFT; }
 
-// The forward pass's state: the keys of the positions that items may still end at, and the item
-// that reaches each position, in three bytes, to walk the path back.
+// The forward pass's state from a position on: the keys of the positions that items may still end
+// at, and where the item that reaches each position is kept, in three bytes, to walk the path back.
 struct ForwardPass {
-    std::unique_ptr<std::uint8_t[]> arriving;
+    std::uint8_t* arriving;
     std::array<std::uint64_t, COST_RING_SIZE> key{};
 
-    explicit ForwardPass(std::size_t size)
-        // Not filled in advance: the parse writes every position's item before reading it.
-        // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
-        : arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]}
+    // From `start`, reached at no cost (the parse's start, or a cut: see optimal_parse).
+    ForwardPass(std::uint8_t* items, std::size_t start) : arriving{items}
     {
         key.fill(UNREACHED);
-        key[0] = key_of(0, packed_word({ItemKind::literal, 0, 0}), 0);
+        key[start % COST_RING_SIZE] = key_of(0, packed_word({ItemKind::literal, 0, 0}), 0);
     }
 };
 
@@ -112,7 +117,7 @@ bool may_fit(const ForwardPass& pass, std::uint64_t max_bits)
 void weigh_position(ForwardPass& pass, std::size_t at, const PositionMatches& found)
 {
     const std::uint64_t arrived = std::exchange(pass.key[at % COST_RING_SIZE], UNREACHED);
-    store_word(pass.arriving.get(), at, static_cast<std::uint32_t>(arrived & ITEM_MASK));
+    store_word(pass.arriving, at, static_cast<std::uint32_t>(arrived & ITEM_MASK));
     // The cost alone, in place, to which each item's key adds its bits.
     const std::uint64_t here = arrived >> COST_SHIFT << COST_SHIFT;
     const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
@@ -137,19 +142,90 @@ void weigh_position(ForwardPass& pass, std::size_t at, const PositionMatches& fo
     }
 }
 
-// The forward pass over the positions of one block, from `first` on; false as soon as the limit
-// can no longer be met.
-bool weigh_block(ForwardPass& pass, std::size_t first, std::span<const PositionMatches> block, std::uint64_t max_bits)
+// The forward pass over positions `from` to `to` of the block that begins at `first`; false as soon
+// as the limit can no longer be met.
+bool weigh_positions(ForwardPass& pass, std::size_t from, std::size_t to, std::size_t first,
+                     std::span<const PositionMatches> block, std::uint64_t max_bits)
 {
-    for (std::size_t k = 0; k < block.size(); ++k) {
-        const std::size_t at = first + k;
+    for (std::size_t at = from; at < to; ++at) {
         if (at % LIMIT_CHECK_INTERVAL == 0 && !may_fit(pass, max_bits)) {
             return false;
         }
-        weigh_position(pass, at, block[k]);
+        weigh_position(pass, at, block[at - first]);
     }
     return true;
 }
+
+// The parse between two cuts of a block found ahead, made by the thread that found it.
+struct Stretch {
+    std::size_t begin = 0;
+    std::size_t end = 0;    // none where it is begin
+    std::uint64_t bits = 0; // from begin to end
+};
+
+// The position past the furthest that an item from `at` may end at.
+std::size_t reach_of(std::size_t at, const PositionMatches& found)
+{
+    return at < SIGNATURE_LITERALS ? at + 1 : at + std::max<std::size_t>({1, found.short_length, found.long_length});
+}
+
+// The parse from the first cut at least LONG_MAX_LENGTH positions into the block that begins at
+// `first` to its last cut, where the block's own matches show them: no item of an earlier block's
+// position reaches that far in, and the cuts are seen from the matches of the positions before them
+// in the block. The items are kept in `arriving` after the first cut up to the last, the bits
+// spent between them in the result (none where the block holds no two such cuts).
+Stretch parse_between_cuts(std::uint8_t* arriving, std::size_t first, std::span<const PositionMatches> block)
+{
+    const std::size_t end = first + block.size();
+    std::size_t furthest = 0;
+    std::size_t at = first;
+    for (; at < end && (at < first + LONG_MAX_LENGTH || furthest > at); ++at) {
+        furthest = std::max(furthest, reach_of(at, block[at - first]));
+    }
+    Stretch stretch{at, at, 0};
+    for (; at < end; ++at) {
+        furthest = std::max(furthest, reach_of(at, block[at - first]));
+        if (furthest <= at + 1) {
+            stretch.end = at + 1;
+        }
+    }
+    if (stretch.end == stretch.begin) {
+        return {};
+    }
+    // The first cut's own item is the caller's to keep, once it knows it; weighing stores one there
+    // that the caller's replaces.
+    ForwardPass pass{arriving, stretch.begin};
+    for (std::size_t position = stretch.begin; position < stretch.end; ++position) {
+        weigh_position(pass, position, block[position - first]);
+    }
+    const std::uint64_t arrived = pass.key[stretch.end % COST_RING_SIZE];
+    store_word(arriving, stretch.end, static_cast<std::uint32_t>(arrived & ITEM_MASK));
+    stretch.bits = cost_of(arrived);
+    return stretch;
+}
+
+// Where the caller's pass reaches the first cut of a stretch: it keeps the cut's item, and goes on
+// from the stretch's last cut at the cost the stretch adds. False where the limit can no longer be met.
+bool join_stretch(ForwardPass& pass, const Stretch& stretch, std::uint64_t max_bits)
+{
+    const std::uint64_t arrived = std::exchange(pass.key[stretch.begin % COST_RING_SIZE], UNREACHED);
+    store_word(pass.arriving, stretch.begin, static_cast<std::uint32_t>(arrived & ITEM_MASK));
+    const std::uint64_t cost = cost_of(arrived) + stretch.bits;
+    pass.key[stretch.end % COST_RING_SIZE] = cost << COST_SHIFT | load_word(pass.arriving, stretch.end);
+    return cost + END_MARKER_BITS <= max_bits;
+}
+
+// What the threads that find blocks ahead parse of them.
+struct StretchesAhead {
+    std::uint8_t* arriving;
+    std::vector<Stretch> stretches; // one for each block
+
+    static void parse(void* context, std::size_t block, std::span<const PositionMatches> found)
+    {
+        auto& ahead = *static_cast<StretchesAhead*>(context);
+        ahead.stretches[block] = parse_between_cuts(ahead.arriving, block * MATCH_BLOCK_SIZE, found);
+    }
+};
 
 // The back-walk: each item moves from where it ends to where it starts, which is read before it is
 // written.
@@ -184,22 +260,33 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
                                    unsigned threads)
 {
     const std::size_t size = data.size();
-    ForwardPass pass{size};
-    MatchBlocks blocks{data, threads};
+    // Not filled in advance: the parse writes every position's item before reading it.
+    // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
+    std::unique_ptr<std::uint8_t[]> arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]};
+    ForwardPass pass{arriving.get(), 0};
+    StretchesAhead ahead{arriving.get(), std::vector<Stretch>((size + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)};
+    MatchBlocks blocks{data, threads, {StretchesAhead::parse, &ahead}};
     for (std::size_t first = 0; first < size;) {
-        const std::span<const PositionMatches> block = blocks.next();
-        if (!weigh_block(pass, first, block, max_bits)) {
+        const MatchBlock block = blocks.next();
+        const std::size_t end = first + block.matches.size();
+        const Stretch& stretch = ahead.stretches[first / MATCH_BLOCK_SIZE];
+        // The stretch stands where the positions found again lie far enough before it.
+        const bool joined = block.found_ahead && stretch.end != stretch.begin &&
+                            first + block.found_again + LONG_MAX_LENGTH <= stretch.begin;
+        if (!weigh_positions(pass, first, joined ? stretch.begin : end, first, block.matches, max_bits) ||
+            (joined && !(join_stretch(pass, stretch, max_bits) &&
+                         weigh_positions(pass, stretch.end, end, first, block.matches, max_bits)))) {
             return std::nullopt;
         }
-        first += block.size();
+        first = end;
         progress(first, size);
     }
     const std::uint64_t arrived = pass.key[size % COST_RING_SIZE];
     if (cost_of(arrived) + END_MARKER_BITS > max_bits) {
         return std::nullopt;
     }
-    store_word(pass.arriving.get(), size, static_cast<std::uint32_t>(arrived & ITEM_MASK));
-    return walk_back(std::move(pass.arriving), size);
+    store_word(arriving.get(), size, static_cast<std::uint32_t>(arrived & ITEM_MASK));
+    return walk_back(std::move(arriving), size);
 }
 
 Item Parse::item_at(std::size_t position) const { return load(packed_.get(), position); }
