@@ -73,8 +73,9 @@ MatchBlock MatchBlocks::next()
     bool found_ahead = false;
     {
         std::unique_lock lock{mutex_};
+        // The caller is done with one more block: one more may be claimed, by one thread.
         released_ = block;
-        claimable_.notify_all();
+        claimable_.notify_one();
         for (;;) {
             if (unclaimed_ == block) {
                 ++unclaimed_;
@@ -139,7 +140,7 @@ bool MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t b
     lock.lock();
     done_[block % slots_.size()] = {block + 1, found};
     stop_ = stop_ || !found;
-    finished_.notify_all();
+    finished_.notify_one(); // the caller alone waits for it
     return found;
 }
 

@@ -13,9 +13,9 @@
 
 namespace keldo {
 
-// The most threads a pack uses, whatever it is asked. Each needs about 2 MB, and at 8 the parse,
-// which stays on the calling thread, already takes most of the time; more gain little, and on a
-// busy machine lose, when the thread that holds the next block waits for a processor.
+// The most threads a pack uses, whatever it is asked. Each needs about 2 MB, and the pack keeps the
+// order of its blocks: more threads gain little, and on a busy machine lose, when the thread that
+// holds the next block waits for a processor.
 inline constexpr unsigned MAX_THREADS = 8;
 
 // How many threads a pack asked for `requested` uses: 0 is as many as the processors it may run on, and

@@ -254,8 +254,21 @@ Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size)
 // cheapest path through those edges, found from either end, is a cheapest path of all.
 //
 // Going forward, the cost of a position is final once every position before it has been weighed, and
-// no item ends more than 257 positions on: a ring of costs suffices. The matches come block by block
-// in order, whichever threads find them, so the parse is the same on any number of threads.
+// no item ends more than 257 positions on: a ring of costs suffices.
+//
+// On several threads, the thread that finds a block ahead also parses it between two cuts, and it is
+// the same parse. A cut is a position that no item spans: none that starts before it ends after it.
+// Every path of the parse passes through a cut, so when the pass weighs it, every other position of
+// the ring is unreached, and from there on it is a pass from the cut alone, whose costs are all the
+// cut's cost more than a pass that starts at the cut at no cost: the same comparisons, the same keys
+// but for the cost, the same items. So the caller, reaching a stretch's first cut, keeps its item,
+// adds the bits the stretch spent, and goes on from its last cut as if it had weighed every position
+// between; and the stretches' items, which lie between their cuts, are those the one pass keeps.
+// The thread sees a cut from its block's positions alone: it looks from LONG_MAX_LENGTH positions in,
+// which no item from before the block reaches past. And it parsed the matches as found without the
+// previous block's: the stretch is joined only where those found again since lie at least
+// LONG_MAX_LENGTH positions before its first cut, so that every match it used, and every one that
+// marks its first cut, is as it is now. Elsewhere the caller weighs every position, as alone.
 std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress,
                                    unsigned threads)
 {
