@@ -38,68 +38,36 @@ constexpr unsigned KIND_SHIFT = 22;
 static_assert(LONG_MAX_LENGTH < 1U << DISTANCE_SHIFT && LONG_WINDOW < 1U << (KIND_SHIFT - DISTANCE_SHIFT) &&
               KIND_SHIFT + 2 <= PACKED_BYTES * 8);
 
-std::uint32_t packed_word(Item item)
+void store(std::uint8_t* slots, std::size_t at, Item item)
 {
-    return item.length | std::uint32_t{item.distance} << DISTANCE_SHIFT |
-           std::uint32_t{static_cast<std::uint8_t>(item.kind)} << KIND_SHIFT;
-}
-
-void store_word(std::uint8_t* slots, std::size_t at, std::uint32_t word)
-{
+    const std::uint32_t word = item.length | std::uint32_t{item.distance} << DISTANCE_SHIFT |
+                               std::uint32_t{static_cast<std::uint8_t>(item.kind)} << KIND_SHIFT;
     for (std::size_t k = 0; k < PACKED_BYTES; ++k) {
         slots[at * PACKED_BYTES + k] = static_cast<std::uint8_t>(word >> (8 * k));
     }
 }
 
-void store(std::uint8_t* slots, std::size_t at, Item item) { store_word(slots, at, packed_word(item)); }
-
-std::uint32_t load_word(const std::uint8_t* slots, std::size_t at)
+Item load(const std::uint8_t* slots, std::size_t at)
 {
     std::uint32_t word = 0;
     for (std::size_t k = 0; k < PACKED_BYTES; ++k) {
         word |= std::uint32_t{slots[at * PACKED_BYTES + k]} << (8 * k);
     }
-    return word;
-}
-
-Item load(const std::uint8_t* slots, std::size_t at)
-{
-    const std::uint32_t word = load_word(slots, at);
     return {static_cast<ItemKind>(word >> KIND_SHIFT), static_cast<std::uint16_t>(word & ((1U << DISTANCE_SHIFT) - 1)),
             static_cast<std::uint16_t>(word >> DISTANCE_SHIFT & ((1U << (KIND_SHIFT - DISTANCE_SHIFT)) - 1))};
 }
 
-// How a position is reached: one key holds the cost and the item, so that the cheapest way in is the
-// least key, taken without a branch on the bytes. Above the item's three bytes lies the length
-// turned round, then the cost: of two ways in at the same cost, the longer item wins, which is the
-// one that starts first. That is the way the pass weighed first, which is the one a strict
-// comparison would keep: the ways into a position from one start have distinct lengths (a literal
-// 1, a short match 2 to 5, a long match cut to 17, and a whole one only when longer) or, a short and
-// a cut long match of one length, distinct costs; so two ways with the same cost and length are one.
-constexpr unsigned TURNED_LENGTH_SHIFT = PACKED_BYTES * 8;
-constexpr unsigned COST_SHIFT = TURNED_LENGTH_SHIFT + DISTANCE_SHIFT;
-constexpr std::uint64_t ITEM_MASK = (std::uint64_t{1} << TURNED_LENGTH_SHIFT) - 1;
-// Nine bits a position at most, well under the 2^31 that the key leaves above COST_SHIFT.
-static_assert(OUTPUT_CAPACITY * LITERAL_BITS + END_MARKER_BITS < std::uint64_t{1} << (64 - COST_SHIFT - 1));
-
-constexpr std::uint64_t key_of(std::uint64_t cost, std::uint32_t word, std::size_t length)
-{
-    return cost << COST_SHIFT | std::uint64_t{(1U << DISTANCE_SHIFT) - 1 - length} << TURNED_LENGTH_SHIFT | word;
-}
-
-constexpr std::uint64_t cost_of(std::uint64_t key) { return key >> COST_SHIFT; }
-
-// The forward pass's state from a position on: the keys of the positions that items may still end
+// The forward pass's state from a position on: the costs of the positions that items may still end
 // at, and where the item that reaches each position is kept, in three bytes, to walk the path back.
 struct ForwardPass {
     std::uint8_t* arriving;
-    std::array<std::uint64_t, COST_RING_SIZE> key{};
+    std::array<std::uint64_t, COST_RING_SIZE> cost{};
 
     // From `start`, reached at no cost (the parse's start, or a cut: see optimal_parse).
     ForwardPass(std::uint8_t* items, std::size_t start) : arriving{items}
     {
-        key.fill(UNREACHED);
-        key[start % COST_RING_SIZE] = key_of(0, packed_word({ItemKind::literal, 0, 0}), 0);
+        cost.fill(UNREACHED);
+        cost[start % COST_RING_SIZE] = 0;
     }
 };
 
@@ -109,22 +77,20 @@ struct ForwardPass {
 // that the final cost cannot fall under.
 bool may_fit(const ForwardPass& pass, std::uint64_t max_bits)
 {
-    return cost_of(*std::min_element(pass.key.begin(), pass.key.end())) + END_MARKER_BITS <= max_bits;
+    return *std::min_element(pass.cost.begin(), pass.cost.end()) + END_MARKER_BITS <= max_bits;
 }
 
-// Weighs the four items that may start at `at`, whose cost is final, and keeps the item that reached
-// it; its slot of the ring is then free for the position 512 on.
+// Weighs the four items that may start at `at`, whose cost is final; its slot of the ring is then
+// free for the position 512 on.
 void weigh_position(ForwardPass& pass, std::size_t at, const PositionMatches& found)
 {
-    const std::uint64_t arrived = std::exchange(pass.key[at % COST_RING_SIZE], UNREACHED);
-    store_word(pass.arriving, at, static_cast<std::uint32_t>(arrived & ITEM_MASK));
-    // The cost alone, in place, to which each item's key adds its bits.
-    const std::uint64_t here = arrived >> COST_SHIFT << COST_SHIFT;
+    const std::uint64_t here = std::exchange(pass.cost[at % COST_RING_SIZE], UNREACHED);
     const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
-        std::uint64_t& there = pass.key[(at + length) % COST_RING_SIZE];
-        const std::uint32_t word =
-            packed_word({kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
-        there = std::min(there, here + key_of(bits, word, length));
+        if (std::uint64_t& there = pass.cost[(at + length) % COST_RING_SIZE]; here + bits < there) {
+            there = here + bits;
+            store(pass.arriving, at + length,
+                  {kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
+        }
     };
     reach(ItemKind::literal, 1, 0, LITERAL_BITS);
     if (at < SIGNATURE_LITERALS) {
@@ -172,8 +138,8 @@ std::size_t reach_of(std::size_t at, const PositionMatches& found)
 // The parse from the first cut at least LONG_MAX_LENGTH positions into the block that begins at
 // `first` to its last cut, where the block's own matches show them: no item of an earlier block's
 // position reaches that far in, and the cuts are seen from the matches of the positions before them
-// in the block. The items are kept in `arriving` after the first cut up to the last, the bits
-// spent between them in the result (none where the block holds no two such cuts).
+// in the block. The items that reach the positions after the first cut up to the last are kept in
+// `arriving`, the bits spent between the cuts in the result (none where the block holds no two).
 Stretch parse_between_cuts(std::uint8_t* arriving, std::size_t first, std::span<const PositionMatches> block)
 {
     const std::size_t end = first + block.size();
@@ -192,26 +158,20 @@ Stretch parse_between_cuts(std::uint8_t* arriving, std::size_t first, std::span<
     if (stretch.end == stretch.begin) {
         return {};
     }
-    // The first cut's own item is the caller's to keep, once it knows it; weighing stores one there
-    // that the caller's replaces.
     ForwardPass pass{arriving, stretch.begin};
     for (std::size_t position = stretch.begin; position < stretch.end; ++position) {
         weigh_position(pass, position, block[position - first]);
     }
-    const std::uint64_t arrived = pass.key[stretch.end % COST_RING_SIZE];
-    store_word(arriving, stretch.end, static_cast<std::uint32_t>(arrived & ITEM_MASK));
-    stretch.bits = cost_of(arrived);
+    stretch.bits = pass.cost[stretch.end % COST_RING_SIZE];
     return stretch;
 }
 
-// Where the caller's pass reaches the first cut of a stretch: it keeps the cut's item, and goes on
-// from the stretch's last cut at the cost the stretch adds. False where the limit can no longer be met.
+// Where the caller's pass reaches the first cut of a stretch, it goes on from the stretch's last cut
+// at the cost the stretch adds. False where the limit can no longer be met.
 bool join_stretch(ForwardPass& pass, const Stretch& stretch, std::uint64_t max_bits)
 {
-    const std::uint64_t arrived = std::exchange(pass.key[stretch.begin % COST_RING_SIZE], UNREACHED);
-    store_word(pass.arriving, stretch.begin, static_cast<std::uint32_t>(arrived & ITEM_MASK));
-    const std::uint64_t cost = cost_of(arrived) + stretch.bits;
-    pass.key[stretch.end % COST_RING_SIZE] = cost << COST_SHIFT | load_word(pass.arriving, stretch.end);
+    const std::uint64_t cost = std::exchange(pass.cost[stretch.begin % COST_RING_SIZE], UNREACHED) + stretch.bits;
+    pass.cost[stretch.end % COST_RING_SIZE] = cost;
     return cost + END_MARKER_BITS <= max_bits;
 }
 
@@ -260,10 +220,10 @@ Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size)
 // the same parse. A cut is a position that no item spans: none that starts before it ends after it.
 // Every path of the parse passes through a cut, so when the pass weighs it, every other position of
 // the ring is unreached, and from there on it is a pass from the cut alone, whose costs are all the
-// cut's cost more than a pass that starts at the cut at no cost: the same comparisons, the same keys
-// but for the cost, the same items. So the caller, reaching a stretch's first cut, keeps its item,
-// adds the bits the stretch spent, and goes on from its last cut as if it had weighed every position
-// between; and the stretches' items, which lie between their cuts, are those the one pass keeps.
+// cut's cost more than a pass that starts at the cut at no cost: the same comparisons, the same
+// items. So the caller, reaching a stretch's first cut, adds the bits the stretch spent and goes on
+// from its last cut as if it had weighed every position between; and the stretch's items, which
+// reach the positions after its first cut up to its last, are those the one pass keeps there.
 // The thread sees a cut from its block's positions alone: it looks from LONG_MAX_LENGTH positions in,
 // which no item from before the block reaches past. And it parsed the matches as found without the
 // previous block's: the stretch is joined only where those found again since lie at least
@@ -276,6 +236,7 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
     // Not filled in advance: the parse writes every position's item before reading it.
     // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
     std::unique_ptr<std::uint8_t[]> arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]};
+    store(arriving.get(), 0, {ItemKind::literal, 0, 0});
     ForwardPass pass{arriving.get(), 0};
     StretchesAhead ahead{arriving.get(), std::vector<Stretch>((size + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)};
     MatchBlocks blocks{data, threads, {StretchesAhead::parse, &ahead}};
@@ -294,11 +255,9 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
         first = end;
         progress(first, size);
     }
-    const std::uint64_t arrived = pass.key[size % COST_RING_SIZE];
-    if (cost_of(arrived) + END_MARKER_BITS > max_bits) {
+    if (pass.cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
         return std::nullopt;
     }
-    store_word(arriving.get(), size, static_cast<std::uint32_t>(arrived & ITEM_MASK));
     return walk_back(std::move(arriving), size);
 }
 
