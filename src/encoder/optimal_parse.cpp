@@ -127,7 +127,12 @@ struct Stretch {
     std::size_t begin = 0;
     std::size_t end = 0;    // none where it is begin
     std::uint64_t bits = 0; // from begin to end
+    // At each position between where the limit is asked after, the least cost of the ring from
+    // begin's on, indexed by the position's LIMIT_CHECK_INTERVAL in the block.
+    std::array<std::uint64_t, MATCH_BLOCK_SIZE / LIMIT_CHECK_INTERVAL> least{};
 };
+static_assert(MATCH_BLOCK_SIZE % LIMIT_CHECK_INTERVAL == 0,
+              "the limit is asked after at the same places in each block");
 
 // The position past the furthest that an item from `at` may end at.
 std::size_t reach_of(std::size_t at, const PositionMatches& found)
@@ -160,19 +165,30 @@ Stretch parse_between_cuts(std::uint8_t* arriving, std::size_t first, std::span<
     }
     ForwardPass pass{arriving, stretch.begin};
     for (std::size_t position = stretch.begin; position < stretch.end; ++position) {
+        if (position % LIMIT_CHECK_INTERVAL == 0) {
+            stretch.least[(position - first) / LIMIT_CHECK_INTERVAL] =
+                *std::min_element(pass.cost.begin(), pass.cost.end());
+        }
         weigh_position(pass, position, block[position - first]);
     }
     stretch.bits = pass.cost[stretch.end % COST_RING_SIZE];
     return stretch;
 }
 
-// Where the caller's pass reaches the first cut of a stretch, it goes on from the stretch's last cut
-// at the cost the stretch adds. False where the limit can no longer be met.
-bool join_stretch(ForwardPass& pass, const Stretch& stretch, std::uint64_t max_bits)
+// Where the caller's pass, in the block that begins at `first`, reaches the first cut of a stretch,
+// it goes on from the stretch's last cut at the cost the stretch adds. False where the limit can no
+// longer be met, found where the pass over every position would have found it.
+bool join_stretch(ForwardPass& pass, std::size_t first, const Stretch& stretch, std::uint64_t max_bits)
 {
-    const std::uint64_t cost = std::exchange(pass.cost[stretch.begin % COST_RING_SIZE], UNREACHED) + stretch.bits;
-    pass.cost[stretch.end % COST_RING_SIZE] = cost;
-    return cost + END_MARKER_BITS <= max_bits;
+    const std::uint64_t cost = std::exchange(pass.cost[stretch.begin % COST_RING_SIZE], UNREACHED);
+    for (std::size_t at = (stretch.begin + LIMIT_CHECK_INTERVAL - 1) / LIMIT_CHECK_INTERVAL * LIMIT_CHECK_INTERVAL;
+         at < stretch.end; at += LIMIT_CHECK_INTERVAL) {
+        if (cost + stretch.least[(at - first) / LIMIT_CHECK_INTERVAL] + END_MARKER_BITS > max_bits) {
+            return false;
+        }
+    }
+    pass.cost[stretch.end % COST_RING_SIZE] = cost + stretch.bits;
+    return true;
 }
 
 // What the threads that find blocks ahead parse of them.
@@ -228,7 +244,9 @@ Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size)
 // which no item from before the block reaches past. And it parsed the matches as found without the
 // previous block's: the stretch is joined only where those found again since lie at least
 // LONG_MAX_LENGTH positions before its first cut, so that every match it used, and every one that
-// marks its first cut, is as it is now. Elsewhere the caller weighs every position, as alone.
+// marks its first cut, is as it is now. Elsewhere the caller weighs every position, as alone. The
+// limit is asked after at the same positions as alone, with the same least cost of the ring: the
+// thread keeps that least at those of its stretch, all of it the cut's cost more than its own.
 std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress,
                                    unsigned threads)
 {
@@ -248,7 +266,7 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
         const bool joined = block.found_ahead && stretch.end != stretch.begin &&
                             first + block.found_again + LONG_MAX_LENGTH <= stretch.begin;
         if (!weigh_positions(pass, first, joined ? stretch.begin : end, first, block.matches, max_bits) ||
-            (joined && !(join_stretch(pass, stretch, max_bits) &&
+            (joined && !(join_stretch(pass, first, stretch, max_bits) &&
                          weigh_positions(pass, stretch.end, end, first, block.matches, max_bits)))) {
             return std::nullopt;
         }
