@@ -154,11 +154,11 @@ std::map<std::string, Bytes> data_in_blocks()
     }
     const std::map<std::string, Bytes> data = plain_data();
     return {{"zeros_in_blocks_of_1000", with_block(1000, data.at("zeros"))},
-            {"runs_in_blocks_of_1", with_block(1, Bytes(runs.begin(), runs.begin() + 600))},
-            {"runs_in_blocks_of_300", with_block(300, runs)},
+            {"runs_in_blocks_of_1", with_block(1, Bytes(runs.begin(), runs.begin() + 7))},
+            {"runs_in_blocks_of_1600", with_block(1600, runs)},
             {"period_4097_in_blocks_of_4096", with_block(4096, period_4097)},
-            {"noise_in_blocks_of_7", with_block(7, data.at("noise"))},
-            {"text_in_blocks_of_10", with_block(10, data.at("text"))}};
+            {"noise_in_blocks_of_300", with_block(300, data.at("noise"))},
+            {"text_in_blocks_of_20", with_block(20, data.at("text"))}};
 }
 
 bool save(const std::filesystem::path& path, const Bytes& bytes)

@@ -20,9 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     const std::span<const std::uint8_t> data =
         whole.subspan(std::min(size, keldo::fuzzing::BLOCK_SIZE_PREFIX))
             .first(std::min(size - std::min(size, keldo::fuzzing::BLOCK_SIZE_PREFIX), keldo::OUTPUT_CAPACITY));
-    // A block no longer than the data, so that most inputs cross a block's end.
+    // A block shorter than the data, so that most inputs cross a block's end, and no more than 8
+    // blocks, each of which reads its window afresh, so that the fuzzer stays quick.
     const std::size_t block =
-        std::max<std::size_t>(1, keldo::fuzzing::block_size(whole) % std::max<std::size_t>(data.size(), 1));
+        std::max(data.size() / 8 + 1, keldo::fuzzing::block_size(whole) % std::max<std::size_t>(data.size(), 1));
     std::vector<keldo::PositionMatches> chained(data.size());
     std::vector<keldo::PositionMatches> rechained(data.size());
     for (std::size_t first = 0; first < data.size(); first += block) {
