@@ -122,13 +122,13 @@ bool weigh_positions(ForwardPass& pass, std::size_t from, std::size_t to, std::s
     return true;
 }
 
-// The parse between two cuts of a block found ahead, made by the thread that found it.
+// The parse of a block found ahead from its first cut on, made by the thread that found it.
 struct Stretch {
-    std::size_t begin = 0;
-    std::size_t end = 0;    // none where it is begin
-    std::uint64_t bits = 0; // from begin to end
-    // At each position between where the limit is asked after, the least cost of the ring from
-    // begin's on, indexed by the position's LIMIT_CHECK_INTERVAL in the block.
+    std::size_t begin = 0; // the cut, or none where it is 0
+    // At the block's end, the costs of the ring from the cut's on (UNREACHED where unreached).
+    std::array<std::uint64_t, COST_RING_SIZE> cost{};
+    // At each position after the cut where the limit is asked after, the least cost of the ring,
+    // indexed by the position's LIMIT_CHECK_INTERVAL in the block.
     std::array<std::uint64_t, MATCH_BLOCK_SIZE / LIMIT_CHECK_INTERVAL> least{};
 };
 static_assert(MATCH_BLOCK_SIZE % LIMIT_CHECK_INTERVAL == 0,
@@ -140,12 +140,12 @@ std::size_t reach_of(std::size_t at, const PositionMatches& found)
     return at < SIGNATURE_LITERALS ? at + 1 : at + std::max<std::size_t>({1, found.short_length, found.long_length});
 }
 
-// The parse from the first cut at least LONG_MAX_LENGTH positions into the block that begins at
-// `first` to its last cut, where the block's own matches show them: no item of an earlier block's
-// position reaches that far in, and the cuts are seen from the matches of the positions before them
-// in the block. The items that reach the positions after the first cut up to the last are kept in
-// `arriving`, the bits spent between the cuts in the result (none where the block holds no two).
-Stretch parse_between_cuts(std::uint8_t* arriving, std::size_t first, std::span<const PositionMatches> block)
+// The parse of the block that begins at `first` from its first cut at least LONG_MAX_LENGTH
+// positions in, where the block's own matches show it (no item of an earlier block's position
+// reaches that far in), to the block's end. The items that reach the positions after the cut are
+// kept in `arriving` (beyond the block's end, the best so far), the ring's costs at the end in the
+// result, none where the block holds no such cut.
+void parse_from_cut(Stretch& stretch, std::uint8_t* arriving, std::size_t first, std::span<const PositionMatches> block)
 {
     const std::size_t end = first + block.size();
     std::size_t furthest = 0;
@@ -153,41 +153,35 @@ Stretch parse_between_cuts(std::uint8_t* arriving, std::size_t first, std::span<
     for (; at < end && (at < first + LONG_MAX_LENGTH || furthest > at); ++at) {
         furthest = std::max(furthest, reach_of(at, block[at - first]));
     }
-    Stretch stretch{at, at, 0};
-    for (; at < end; ++at) {
-        furthest = std::max(furthest, reach_of(at, block[at - first]));
-        if (furthest <= at + 1) {
-            stretch.end = at + 1;
-        }
-    }
-    if (stretch.end == stretch.begin) {
-        return {};
+    stretch.begin = at < end ? at : 0;
+    if (stretch.begin == 0) {
+        return;
     }
     ForwardPass pass{arriving, stretch.begin};
-    for (std::size_t position = stretch.begin; position < stretch.end; ++position) {
-        if (position % LIMIT_CHECK_INTERVAL == 0) {
-            stretch.least[(position - first) / LIMIT_CHECK_INTERVAL] =
-                *std::min_element(pass.cost.begin(), pass.cost.end());
+    for (; at < end; ++at) {
+        if (at % LIMIT_CHECK_INTERVAL == 0) {
+            stretch.least[(at - first) / LIMIT_CHECK_INTERVAL] = *std::min_element(pass.cost.begin(), pass.cost.end());
         }
-        weigh_position(pass, position, block[position - first]);
+        weigh_position(pass, at, block[at - first]);
     }
-    stretch.bits = pass.cost[stretch.end % COST_RING_SIZE];
-    return stretch;
+    stretch.cost = pass.cost;
 }
 
-// Where the caller's pass, in the block that begins at `first`, reaches the first cut of a stretch,
-// it goes on from the stretch's last cut at the cost the stretch adds. False where the limit can no
-// longer be met, found where the pass over every position would have found it.
-bool join_stretch(ForwardPass& pass, std::size_t first, const Stretch& stretch, std::uint64_t max_bits)
+// Where the caller's pass, in the block that begins at `first`, reaches the cut of a stretch, it
+// takes the stretch's ring at the block's end, each cost the cut's more. False where the limit can
+// no longer be met, found where the pass over every position would have found it.
+bool join_stretch(ForwardPass& pass, std::size_t first, std::size_t end, const Stretch& stretch, std::uint64_t max_bits)
 {
-    const std::uint64_t cost = std::exchange(pass.cost[stretch.begin % COST_RING_SIZE], UNREACHED);
+    const std::uint64_t cost = pass.cost[stretch.begin % COST_RING_SIZE];
     for (std::size_t at = (stretch.begin + LIMIT_CHECK_INTERVAL - 1) / LIMIT_CHECK_INTERVAL * LIMIT_CHECK_INTERVAL;
-         at < stretch.end; at += LIMIT_CHECK_INTERVAL) {
+         at < end; at += LIMIT_CHECK_INTERVAL) {
         if (cost + stretch.least[(at - first) / LIMIT_CHECK_INTERVAL] + END_MARKER_BITS > max_bits) {
             return false;
         }
     }
-    pass.cost[stretch.end % COST_RING_SIZE] = cost + stretch.bits;
+    for (std::size_t k = 0; k < COST_RING_SIZE; ++k) {
+        pass.cost[k] = stretch.cost[k] == UNREACHED ? UNREACHED : cost + stretch.cost[k];
+    }
     return true;
 }
 
@@ -199,7 +193,7 @@ struct StretchesAhead {
     static void parse(void* context, std::size_t block, std::span<const PositionMatches> found)
     {
         auto& ahead = *static_cast<StretchesAhead*>(context);
-        ahead.stretches[block] = parse_between_cuts(ahead.arriving, block * MATCH_BLOCK_SIZE, found);
+        parse_from_cut(ahead.stretches[block], ahead.arriving, block * MATCH_BLOCK_SIZE, found);
     }
 };
 
@@ -232,21 +226,21 @@ Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size)
 // Going forward, the cost of a position is final once every position before it has been weighed, and
 // no item ends more than 257 positions on: a ring of costs suffices.
 //
-// On several threads, the thread that finds a block ahead also parses it between two cuts, and it is
+// On several threads, the thread that finds a block ahead also parses it from a cut on, and it is
 // the same parse. A cut is a position that no item spans: none that starts before it ends after it.
 // Every path of the parse passes through a cut, so when the pass weighs it, every other position of
 // the ring is unreached, and from there on it is a pass from the cut alone, whose costs are all the
-// cut's cost more than a pass that starts at the cut at no cost: the same comparisons, the same
-// items. So the caller, reaching a stretch's first cut, adds the bits the stretch spent and goes on
-// from its last cut as if it had weighed every position between; and the stretch's items, which
-// reach the positions after its first cut up to its last, are those the one pass keeps there.
-// The thread sees a cut from its block's positions alone: it looks from LONG_MAX_LENGTH positions in,
-// which no item from before the block reaches past. And it parsed the matches as found without the
-// previous block's: the stretch is joined only where those found again since lie at least
-// LONG_MAX_LENGTH positions before its first cut, so that every match it used, and every one that
-// marks its first cut, is as it is now. Elsewhere the caller weighs every position, as alone. The
-// limit is asked after at the same positions as alone, with the same least cost of the ring: the
-// thread keeps that least at those of its stretch, all of it the cut's cost more than its own.
+// cut's cost more than those of a pass that starts at the cut at no cost: the same comparisons, the
+// same items. So the caller, reaching a stretch's cut, takes the ring the stretch left at the block's
+// end, each cost the cut's more, as if it had weighed every position between; and the stretch's
+// items are those the one pass keeps (beyond the block's end, the best so far, which the pass goes on
+// to better just as it would). The thread sees the cut from its block's positions alone: it looks
+// from LONG_MAX_LENGTH positions in, which no item from before the block reaches past. And it parsed
+// the matches as found without the previous block's: the stretch is joined only where those found
+// again since lie at least LONG_MAX_LENGTH positions before its cut, so that every match it used,
+// and every one that marks its cut, is as it is now. Elsewhere the caller weighs every position, as
+// alone. The limit is asked after at the same positions as alone, with the same least cost of the
+// ring: the thread keeps that least at those of its stretch, all of it the cut's cost more than its own.
 std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress,
                                    unsigned threads)
 {
@@ -262,12 +256,11 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
         const MatchBlock block = blocks.next();
         const std::size_t end = first + block.matches.size();
         const Stretch& stretch = ahead.stretches[first / MATCH_BLOCK_SIZE];
-        // The stretch stands where the positions found again lie far enough before it.
-        const bool joined = block.found_ahead && stretch.end != stretch.begin &&
-                            first + block.found_again + LONG_MAX_LENGTH <= stretch.begin;
+        // The stretch stands where the positions found again lie far enough before its cut.
+        const bool joined =
+            block.found_ahead && stretch.begin != 0 && first + block.found_again + LONG_MAX_LENGTH <= stretch.begin;
         if (!weigh_positions(pass, first, joined ? stretch.begin : end, first, block.matches, max_bits) ||
-            (joined && !(join_stretch(pass, first, stretch, max_bits) &&
-                         weigh_positions(pass, stretch.end, end, first, block.matches, max_bits)))) {
+            (joined && !join_stretch(pass, first, end, stretch, max_bits))) {
             return std::nullopt;
         }
         first = end;
