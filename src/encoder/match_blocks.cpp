@@ -7,10 +7,6 @@
 namespace keldo {
 namespace {
 
-// Blocks in flight per thread beside the caller: one being found, and some found and waiting for the
-// caller, so that a thread the system holds back for a while does not hold back the others.
-constexpr std::size_t BLOCKS_PER_THREAD = 3;
-
 } // namespace
 
 unsigned pack_threads(unsigned requested) noexcept
@@ -117,7 +113,7 @@ MatchBlock MatchBlocks::next()
         find_longest_matches(data_, first, slot_of(block), last_);
     }
     last_ = slot_of(block).back();
-    return {slot_of(block), found_ahead, found_again};
+    return {slot_of(block), found_ahead, found_again, block % slots_.size()};
 }
 
 bool MatchBlocks::claimable() const
@@ -132,7 +128,7 @@ bool MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t b
     try {
         find_longest_matches(data_, block * MATCH_BLOCK_SIZE, slot_of(block));
         if (ahead_.work != nullptr) {
-            ahead_.work(ahead_.context, block, slot_of(block));
+            ahead_.work(ahead_.context, block % slots_.size(), block, slot_of(block));
         }
     } catch (const std::bad_alloc&) {
         found = false;

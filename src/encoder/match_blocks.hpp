@@ -22,11 +22,19 @@ inline constexpr unsigned MAX_THREADS = 8;
 // none is more than MAX_THREADS.
 unsigned pack_threads(unsigned requested) noexcept;
 
+// Blocks in flight per thread beside the caller: one being found, and some found and waiting for the
+// caller, so that a thread the system holds back for a while does not hold back the others.
+inline constexpr std::size_t BLOCKS_PER_THREAD = 3;
+
+// The most blocks a MatchBlocks holds at once, each in a slot of its own.
+inline constexpr std::size_t MAX_SLOTS = 1 + BLOCKS_PER_THREAD * (MAX_THREADS - 1);
+
 // Work that a thread finding a block ahead of the caller does on it at once, with the matches as
-// found without the previous block's: `work(context, block, found)`. It must not throw, and runs on
-// any of the threads, the caller's too, but on each block once at most.
+// found without the previous block's: `work(context, slot, block, found)`, `slot` being below
+// MAX_SLOTS and the block's own until the caller has taken it with next() and asked for the next.
+// It must not throw, and runs on any of the threads, the caller's too, but on each block once at most.
 struct FoundAhead {
-    void (*work)(void* context, std::size_t block, std::span<const PositionMatches> found) = nullptr;
+    void (*work)(void* context, std::size_t slot, std::size_t block, std::span<const PositionMatches> found) = nullptr;
     void* context = nullptr;
 };
 
@@ -37,6 +45,7 @@ struct MatchBlock {
     // positions from the first were found again since: the work saw all the others as they are.
     bool found_ahead = false;
     std::size_t found_again = 0;
+    std::size_t slot = 0; // the one its FoundAhead work was given
 };
 
 // The longest matches at every position of `data`, a block of MATCH_BLOCK_SIZE positions at a time

@@ -10,6 +10,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -188,12 +189,12 @@ bool join_stretch(ForwardPass& pass, std::size_t first, std::size_t end, const S
 // What the threads that find blocks ahead parse of them.
 struct StretchesAhead {
     std::uint8_t* arriving;
-    std::vector<Stretch> stretches; // one for each block
+    std::vector<Stretch> stretches; // one for each slot of the blocks
 
-    static void parse(void* context, std::size_t block, std::span<const PositionMatches> found)
+    static void parse(void* context, std::size_t slot, std::size_t block, std::span<const PositionMatches> found)
     {
         auto& ahead = *static_cast<StretchesAhead*>(context);
-        parse_from_cut(ahead.stretches[block], ahead.arriving, block * MATCH_BLOCK_SIZE, found);
+        parse_from_cut(ahead.stretches[slot], ahead.arriving, block * MATCH_BLOCK_SIZE, found);
     }
 };
 
@@ -250,17 +251,27 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
     std::unique_ptr<std::uint8_t[]> arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]};
     store(arriving.get(), 0, {ItemKind::literal, 0, 0});
     ForwardPass pass{arriving.get(), 0};
-    StretchesAhead ahead{arriving.get(), std::vector<Stretch>((size + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)};
-    MatchBlocks blocks{data, threads, {StretchesAhead::parse, &ahead}};
+    // Stretches only where other threads may make them, and none where memory is short of them:
+    // the parse is the same without.
+    StretchesAhead ahead{arriving.get(), {}};
+    if (pack_threads(threads) > 1 && size > MATCH_BLOCK_SIZE) {
+        try {
+            ahead.stretches.resize(MAX_SLOTS);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    MatchBlocks blocks{data, threads,
+                       ahead.stretches.empty() ? FoundAhead{} : FoundAhead{StretchesAhead::parse, &ahead}};
     for (std::size_t first = 0; first < size;) {
         const MatchBlock block = blocks.next();
         const std::size_t end = first + block.matches.size();
-        const Stretch& stretch = ahead.stretches[first / MATCH_BLOCK_SIZE];
-        // The stretch stands where the positions found again lie far enough before its cut.
+        // A stretch stands where the positions found again lie far enough before its cut.
+        const Stretch* const stretch =
+            ahead.stretches.empty() || !block.found_ahead ? nullptr : &ahead.stretches[block.slot];
         const bool joined =
-            block.found_ahead && stretch.begin != 0 && first + block.found_again + LONG_MAX_LENGTH <= stretch.begin;
-        if (!weigh_positions(pass, first, joined ? stretch.begin : end, first, block.matches, max_bits) ||
-            (joined && !join_stretch(pass, first, end, stretch, max_bits))) {
+            stretch != nullptr && stretch->begin != 0 && first + block.found_again + LONG_MAX_LENGTH <= stretch->begin;
+        if (!weigh_positions(pass, first, joined ? stretch->begin : end, first, block.matches, max_bits) ||
+            (joined && !join_stretch(pass, first, end, *stretch, max_bits))) {
             return std::nullopt;
         }
         first = end;
