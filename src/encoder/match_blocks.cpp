@@ -5,9 +5,6 @@
 #include <new>
 
 namespace keldo {
-namespace {
-
-} // namespace
 
 unsigned pack_threads(unsigned requested) noexcept
 {
