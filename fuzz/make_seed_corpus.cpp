@@ -135,6 +135,32 @@ std::map<std::string, Bytes> plain_data()
     return {{"empty", {}}, {"zeros", Bytes(5000, 0)}, {"noise", noise}, {"text", Bytes(text.begin(), text.end())}};
 }
 
+// Data whose runs and repeats go on across the ends of blocks of the sizes chosen before each.
+std::map<std::string, Bytes> data_in_blocks()
+{
+    std::mt19937 random{6};
+    Bytes noise(4097);
+    for (auto& byte : noise) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    Bytes period_4097;
+    while (period_4097.size() < 12000) {
+        period_4097.insert(period_4097.end(), noise.begin(), noise.end());
+    }
+    Bytes runs;
+    for (unsigned i = 0; runs.size() < 12000; ++i) {
+        runs.insert(runs.end(), 1 + (i * 977) % 700, static_cast<std::uint8_t>(i % 3));
+        runs.push_back(static_cast<std::uint8_t>(random()));
+    }
+    const std::map<std::string, Bytes> data = plain_data();
+    return {{"zeros_in_blocks_of_1000", with_block(1000, data.at("zeros"))},
+            {"runs_in_blocks_of_1", with_block(1, Bytes(runs.begin(), runs.begin() + 7))},
+            {"runs_in_blocks_of_1600", with_block(1600, runs)},
+            {"period_4097_in_blocks_of_4096", with_block(4096, period_4097)},
+            {"noise_in_blocks_of_300", with_block(300, data.at("noise"))},
+            {"text_in_blocks_of_20", with_block(20, data.at("text"))}};
+}
+
 bool save(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::ofstream out{path, std::ios::binary};
@@ -153,6 +179,7 @@ bool write_corpus(const std::filesystem::path& root)
     corpus["decode_file_image"]["only_leading_region"] = Bytes(keldo::STREAM_OFFSET, 0xFF);
     corpus["decode_file_image"]["signature_cut_short"] = keldo::testing::compressed_file(hex("FF 50 53"));
     corpus["round_trip"] = plain_data();
+    corpus["rechained_matches"] = data_in_blocks();
 
     bool saved = true;
     for (const auto& [target, seeds] : corpus) {

@@ -1,21 +1,32 @@
 // SPDX-License-Identifier: MIT
+#include "address_sanitizer.hpp"
 #include "compress_stream.hpp"
 #include "compressed_file.hpp"
 #include "expand_stream.hpp"
 #include "format.hpp"
 #include "longest_matches.hpp"
+#include "pack_file.hpp"
 #include "sample_executable.hpp"
 #include "suffix_array.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace keldo {
 namespace {
@@ -94,9 +105,33 @@ Bytes runs_across_blocks(std::size_t tail)
     return with_header(data);
 }
 
+// Whether `got` is `expected`, told by the first offset at which they differ rather than by both in full.
+::testing::AssertionResult same_bytes(const Bytes& got, const Bytes& expected)
+{
+    const auto differ = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    if (differ.first == got.end() && differ.second == expected.end()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << got.size() << " bytes against " << expected.size()
+                                         << " expected, the first differing at offset " << differ.first - got.begin();
+}
+
+// FNV-1a over the bytes: a short name for a whole stream.
+std::uint64_t digest(const Bytes& bytes)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::uint8_t byte : bytes) {
+        hash = (hash ^ byte) * 1099511628211ULL;
+    }
+    return hash;
+}
+
 struct RoundTrip {
     std::string name;
     std::function<Bytes()> data;
+    // The digest of the stream this encoder has always made of the data: another parse as short,
+    // which breaks a tie otherwise, is another stream.
+    std::uint64_t stream_digest;
 };
 
 void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
@@ -116,28 +151,102 @@ TEST_P(CompressStream, ExpandsBackToTheDataAndCarriesTheSignature)
     EXPECT_EQ(Bytes(stream.begin(), stream.begin() + SIGNATURE_SIZE), (Bytes{0xFF, 'P', 'S', '-'}));
 }
 
-// Blocks found ahead of the parse by other threads give the same stream as the one thread's chain.
+// Blocks found ahead of the parse by other threads give the same stream as the one thread's chain,
+// and it is the stream of every earlier version.
 TEST_P(CompressStream, IsTheSameOnAnyNumberOfThreads)
 {
     const Bytes data = GetParam().data();
     const Bytes stream = compress_stream(data);
+    EXPECT_EQ(digest(stream), GetParam().stream_digest);
     for (const unsigned threads : {2U, 3U, 8U}) {
-        EXPECT_EQ(compress_stream(data, {}, threads), stream) << threads << " threads";
+        EXPECT_TRUE(same_bytes(compress_stream(data, {}, threads), stream)) << threads << " threads";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CompressStream,
-    ::testing::Values(RoundTrip{"header_only", [] { return with_header(Bytes(8)); }},
-                      RoundTrip{"long_runs", [] { return with_header(Bytes(100000, 0)); }},
-                      RoundTrip{"random_bytes", [] { return with_header(random_bytes(70000, 256, 1)); }},
-                      RoundTrip{"text", [] { return with_header(text(50000)); }},
-                      RoundTrip{"machine_code", [] { return testing::machine_code_like(2 << 20, 1); }},
-                      RoundTrip{"repeats", [] { return with_header(repeats(300000, 1)); }},
-                      RoundTrip{"runs_and_a_last_block_of_one", [] { return runs_across_blocks(1); }},
-                      RoundTrip{"runs_and_a_last_block_of_two", [] { return runs_across_blocks(2); }},
-                      RoundTrip{"sixteen_mebibytes", sixteen_mebibytes}),
+    ::testing::Values(
+        RoundTrip{"header_only", [] { return with_header(Bytes(8)); }, 0xf9b7b65e777671fe},
+        RoundTrip{"long_runs", [] { return with_header(Bytes(100000, 0)); }, 0x7429cab4dbd95f18},
+        RoundTrip{"random_bytes", [] { return with_header(random_bytes(70000, 256, 1)); }, 0x5a098f0d1a285bad},
+        RoundTrip{"text", [] { return with_header(text(50000)); }, 0xe34597fbf69c9d4a},
+        RoundTrip{"machine_code", [] { return testing::machine_code_like(2 << 20, 1); }, 0xd97f3514a0db22e8},
+        RoundTrip{"repeats", [] { return with_header(repeats(300000, 1)); }, 0x32acfe5840cacc32},
+        RoundTrip{"runs_and_a_last_block_of_one", [] { return runs_across_blocks(1); }, 0xdd8a6b724a1ed4f7},
+        RoundTrip{"runs_and_a_last_block_of_two", [] { return runs_across_blocks(2); }, 0xfd9a6759477d9f44},
+        RoundTrip{"sixteen_mebibytes", sixteen_mebibytes, 0xbfe4b63950d74bb9}),
     [](const auto& info) { return info.param.name; });
+
+// The processor time of this process, in microseconds.
+long long processor_microseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// Holds the parse at its first block until the threads beside it are idle: all they can find ahead is
+// found, and none may find more than the slots that hold the blocks the parse has yet to take.
+void wait_for_idle_threads(void*, std::size_t parsed, std::size_t)
+{
+    if (parsed != MATCH_BLOCK_SIZE) {
+        return;
+    }
+    for (long long before = processor_microseconds();;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+        const long long now = processor_microseconds();
+        if (now - before < 2000) {
+            return;
+        }
+        before = now;
+    }
+}
+
+// The processor time that process `id` has taken, in clock ticks.
+unsigned long long processor_ticks(pid_t id)
+{
+    std::ifstream stat{"/proc/" + std::to_string(id) + "/stat"};
+    std::string field;
+    std::getline(stat, field, ')'); // the program's name may hold spaces
+    for (int skipped = 0; skipped < 11; ++skipped) {
+        stat >> field;
+    }
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    stat >> user >> system;
+    return user + system;
+}
+
+// Threads that ran ahead of a parse held at its first block, as far as they could, leave it the
+// blocks it has yet to take: the same stream, in a child process that is taken as stuck once it has
+// had no processor time for ten seconds.
+TEST(CompressStreamOnThreads, IsTheSameWhenThreadsRunFarAheadOfTheParse)
+{
+    const Bytes data = testing::machine_code_like(2 << 20, 1);
+    const Bytes stream = compress_stream(data);
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(compress_stream(data, {wait_for_idle_threads, nullptr}, 8) == stream ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    pid_t ended = 0;
+    unsigned long long ticks = 0;
+    for (int idle = 0; ended == 0 && idle < 100; ++idle) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{100});
+        if (const unsigned long long now = processor_ticks(child); now != ticks) {
+            ticks = now;
+            idle = 0;
+        }
+        ended = waitpid(child, &status, WNOHANG);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the parse waits for a block that no thread finds";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another stream, or a crash: " << status;
+}
 
 // The fewest stream bytes for `data`, by trying every item at every position: every distance, every
 // length, both forms of long match. Eight literals come first, and the end marker last.
@@ -415,8 +524,77 @@ TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)
                             with_header(zero_runs(60000, 199, 2)), with_header(Bytes(100000, 0))};
     for (const Bytes& data : inputs) {
         const Bytes stream = compress_stream(data);
-        EXPECT_EQ(compress_stream_within(data, stream.size()), stream) << data.size() << " bytes";
-        EXPECT_EQ(compress_stream_within(data, stream.size() - 1), std::nullopt) << data.size() << " bytes";
+        const std::optional<Bytes> within = compress_stream_within(data, stream.size());
+        ASSERT_TRUE(within) << data.size() << " bytes";
+        EXPECT_TRUE(same_bytes(*within, stream)) << data.size() << " bytes";
+        EXPECT_FALSE(compress_stream_within(data, stream.size() - 1).has_value()) << data.size() << " bytes";
+    }
+}
+
+// The address space this process has mapped, in bytes.
+std::size_t mapped_bytes()
+{
+    std::FILE* const statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) {
+        std::abort();
+    }
+    std::fclose(statm);
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Whether pack_file on `threads` threads succeeds, in a child process whose address space may grow by
+// `room` bytes beyond what it has mapped (ulimit -v); every other status, memory_error included, is false.
+bool packs_within(std::size_t room, unsigned threads, const CheckedOriginal& original, const Bytes& decoded,
+                  Bytes& packed)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlim_t limit = mapped_bytes() + room;
+        const rlimit address_space{limit, limit};
+        if (setrlimit(RLIMIT_AS, &address_space) != 0) {
+            _exit(2);
+        }
+        _exit(pack_file(original, decoded, packed, {}, false, threads).status == Status::ok ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        ADD_FAILURE() << "the child ended otherwise: " << status;
+        return false;
+    }
+    return WEXITSTATUS(status) == 0;
+}
+
+// Threads beside the caller that run short of memory leave it all they took: from a little above the
+// least room that one thread needs (the heap's own slack aside), eight pack under every limit, up to
+// well past where they need no help, and once they pack under one, they do under every larger one.
+TEST(PackFile, PacksOnEightThreadsWhereverOneThreadCould)
+{
+    if (testing::address_sanitizer) {
+        GTEST_SKIP() << "needs the process's own address space: not under AddressSanitizer";
+    }
+    const Bytes decoded = testing::executable_like(512 << 10, 4);
+    const Bytes original_file = testing::compressed_file(compress_stream(with_header(Bytes(64, 1))));
+    const CheckedOriginal original = check_original(original_file);
+    Bytes packed(INPUT_MAX_SIZE);
+    constexpr std::size_t kib = 1024;
+    std::size_t too_little = 0;
+    std::size_t enough = 64 * kib * kib;
+    ASSERT_TRUE(packs_within(enough, 8, original, decoded, packed));
+
+    // The least room for one thread, to 64 KiB.
+    while (enough - too_little > 64 * kib) {
+        const std::size_t middle = (too_little + enough) / 2;
+        (packs_within(middle, 1, original, decoded, packed) ? enough : too_little) = middle;
+    }
+    // Eight threads need about 2 MB each beyond the first; the sweep goes on well past that.
+    constexpr std::size_t slack = 1024 * kib;
+    bool packed_before = false;
+    for (std::size_t room = enough; room <= enough + 16 * kib * kib; room += 256 * kib) {
+        const bool packs = packs_within(room, 8, original, decoded, packed);
+        EXPECT_TRUE(packs || (room < enough + slack && !packed_before))
+            << room / kib << " KiB beyond the mapped, " << enough / kib << " KiB enough for one thread";
+        packed_before = packed_before || packs;
     }
 }
 

@@ -33,8 +33,9 @@ void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
 // Makes `found`, as find_longest_matches(data, first, found) left it without `before`, what
 // find_longest_matches(data, first, found, before) gives: so a block can be found before the one
 // ahead of it is done, and be set right once it is. Finds again only the positions from the first
-// to where the repeat that `before` carries on ends, and none where it carries on nothing.
-void rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
-                             PositionMatches before);
+// to where the repeat that `before` carries on ends, and none where it carries on nothing. Returns
+// how many positions from the first it found again: the others are as they were.
+std::size_t rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
+                                    std::span<PositionMatches> found, PositionMatches before);
 
 } // namespace keldo

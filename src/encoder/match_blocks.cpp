@@ -5,13 +5,6 @@
 #include <new>
 
 namespace keldo {
-namespace {
-
-// Blocks in flight per thread beside the caller: one being found, and some found and waiting for the
-// caller, so that a thread the system holds back for a while does not hold back the others.
-constexpr std::size_t BLOCKS_PER_THREAD = 3;
-
-} // namespace
 
 unsigned pack_threads(unsigned requested) noexcept
 {
@@ -22,8 +15,8 @@ unsigned pack_threads(unsigned requested) noexcept
 // the caller sets it right with rechain_longest_matches once it has them, in order, so that every
 // block is what the chain from the first block gives, whichever thread found it and when. A block
 // that nobody has claimed when the caller needs it, the caller finds itself, with the hint.
-MatchBlocks::MatchBlocks(std::span<const std::uint8_t> data, unsigned threads)
-    : data_(data), block_count_((data.size() + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)
+MatchBlocks::MatchBlocks(std::span<const std::uint8_t> data, unsigned threads, FoundAhead ahead)
+    : data_(data), ahead_(ahead), block_count_((data.size() + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)
 {
     // No more threads than blocks, the caller's among them.
     std::size_t helpers =
@@ -66,15 +59,16 @@ std::span<PositionMatches> MatchBlocks::slot_of(std::size_t block)
     return std::span{slots_[block % slots_.size()]}.first(std::min(MATCH_BLOCK_SIZE, data_.size() - first));
 }
 
-std::span<const PositionMatches> MatchBlocks::next()
+MatchBlock MatchBlocks::next()
 {
     const std::size_t block = next_++;
     const std::span<PositionMatches> matches = slot_of(block);
     bool found_ahead = false;
     {
         std::unique_lock lock{mutex_};
+        // The caller is done with one more block: one more may be claimed, by one thread.
         released_ = block;
-        claimable_.notify_all();
+        claimable_.notify_one();
         for (;;) {
             if (unclaimed_ == block) {
                 ++unclaimed_;
@@ -93,24 +87,30 @@ std::span<const PositionMatches> MatchBlocks::next()
         }
     }
     const std::size_t first = block * MATCH_BLOCK_SIZE;
+    std::size_t found_again = 0;
     try {
         if (found_ahead) {
-            rechain_longest_matches(data_, first, matches, last_);
+            found_again = rechain_longest_matches(data_, first, matches, last_);
         } else {
             find_longest_matches(data_, first, matches, last_);
         }
     } catch (const std::bad_alloc&) {
         // Memory too short for the threads beside the caller may do for the caller alone: they end,
-        // which frees what they hold, and the caller finds the block again, whole (a block set right
-        // in part is no longer one found without the hint).
-        if (threads_.size() == 0) {
+        // which frees what they hold, their slots are given up with the blocks found ahead in them,
+        // and the caller finds this block again, whole (a block set right in part is no longer one
+        // found without the hint), and every block after it, as it would alone.
+        if (threads_.size() == 0 && slots_.size() == 1) {
             throw;
         }
         stop();
-        find_longest_matches(data_, first, matches, last_);
+        slots_.resize(1);
+        done_.assign(1, {});
+        unclaimed_ = next_;
+        found_ahead = false;
+        find_longest_matches(data_, first, slot_of(block), last_);
     }
-    last_ = matches.back();
-    return matches;
+    last_ = slot_of(block).back();
+    return {slot_of(block), found_ahead, found_again, block % slots_.size()};
 }
 
 bool MatchBlocks::claimable() const
@@ -124,13 +124,16 @@ bool MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t b
     bool found = true;
     try {
         find_longest_matches(data_, block * MATCH_BLOCK_SIZE, slot_of(block));
+        if (ahead_.work != nullptr) {
+            ahead_.work(ahead_.context, block % slots_.size(), block, slot_of(block));
+        }
     } catch (const std::bad_alloc&) {
         found = false;
     }
     lock.lock();
     done_[block % slots_.size()] = {block + 1, found};
     stop_ = stop_ || !found;
-    finished_.notify_all();
+    finished_.notify_one(); // the caller alone waits for it
     return found;
 }
 

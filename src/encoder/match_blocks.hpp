@@ -13,14 +13,40 @@
 
 namespace keldo {
 
-// The most threads a pack uses, whatever it is asked. Each needs about 2 MB, and at 8 the parse,
-// which stays on the calling thread, already takes most of the time; more gain little, and on a
-// busy machine lose, when the thread that holds the next block waits for a processor.
+// The most threads a pack uses, whatever it is asked. Each needs about 2 MB, and the pack keeps the
+// order of its blocks: more threads gain little, and on a busy machine lose, when the thread that
+// holds the next block waits for a processor.
 inline constexpr unsigned MAX_THREADS = 8;
 
 // How many threads a pack asked for `requested` uses: 0 is as many as the processors it may run on, and
 // none is more than MAX_THREADS.
 unsigned pack_threads(unsigned requested) noexcept;
+
+// Blocks in flight per thread beside the caller: one being found, and some found and waiting for the
+// caller, so that a thread the system holds back for a while does not hold back the others.
+inline constexpr std::size_t BLOCKS_PER_THREAD = 3;
+
+// The most blocks a MatchBlocks holds at once, each in a slot of its own.
+inline constexpr std::size_t MAX_SLOTS = 1 + BLOCKS_PER_THREAD * (MAX_THREADS - 1);
+
+// Work that a thread finding a block ahead of the caller does on it at once, with the matches as
+// found without the previous block's: `work(context, slot, block, found)`, `slot` being below
+// MAX_SLOTS and the block's own until the caller has taken it with next() and asked for the next.
+// It must not throw, and runs on any of the threads, the caller's too, but on each block once at most.
+struct FoundAhead {
+    void (*work)(void* context, std::size_t slot, std::size_t block, std::span<const PositionMatches> found) = nullptr;
+    void* context = nullptr;
+};
+
+// The matches of one block, as MatchBlocks::next gives them.
+struct MatchBlock {
+    std::span<const PositionMatches> matches;
+    // Whether the block was found ahead, and its FoundAhead work done, and if so how many of its
+    // positions from the first were found again since: the work saw all the others as they are.
+    bool found_ahead = false;
+    std::size_t found_again = 0;
+    std::size_t slot = 0; // the one its FoundAhead work was given
+};
 
 // The longest matches at every position of `data`, a block of MATCH_BLOCK_SIZE positions at a time
 // in order, exactly as find_longest_matches gives them when each block is given the last matches
@@ -30,7 +56,7 @@ unsigned pack_threads(unsigned requested) noexcept;
 // however fast they are. The data must outlive this.
 class MatchBlocks {
 public:
-    MatchBlocks(std::span<const std::uint8_t> data, unsigned threads);
+    MatchBlocks(std::span<const std::uint8_t> data, unsigned threads, FoundAhead ahead = {});
     MatchBlocks(const MatchBlocks&) = delete;
     MatchBlocks& operator=(const MatchBlocks&) = delete;
     ~MatchBlocks();
@@ -38,9 +64,9 @@ public:
     // The matches of the next block, valid until the next call; the first call gives those of
     // position 0 on. Throws std::bad_alloc where memory runs out for the calling thread alone. A
     // thread beside it that runs out gives its block back, and all stop finding more; where the
-    // caller runs out, they end first and it tries again: memory short of what the threads need
-    // costs only the time they would have saved.
-    std::span<const PositionMatches> next();
+    // caller runs out, they end first, their slots are freed, and it tries again alone: memory short
+    // of what the threads need costs only the time they would have saved.
+    MatchBlock next();
 
 private:
     // Ends the threads beside the caller, once each is done with its block.
@@ -56,6 +82,7 @@ private:
     void find_ahead();
 
     std::span<const std::uint8_t> data_;
+    FoundAhead ahead_;
     std::size_t block_count_;
     std::vector<std::vector<PositionMatches>> slots_; // block b in slot b % slots_.size()
     std::size_t next_ = 0;                            // the block the caller gets next

@@ -10,7 +10,9 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace keldo {
 namespace {
@@ -56,20 +58,17 @@ Item load(const std::uint8_t* slots, std::size_t at)
             static_cast<std::uint16_t>(word >> DISTANCE_SHIFT & ((1U << (KIND_SHIFT - DISTANCE_SHIFT)) - 1))};
 }
 
-// The forward pass's state: the costs of the positions that items may still end at, and the item
-// that reaches each position, in three bytes, to walk the path back.
+// The forward pass's state from a position on: the costs of the positions that items may still end
+// at, and where the item that reaches each position is kept, in three bytes, to walk the path back.
 struct ForwardPass {
-    std::unique_ptr<std::uint8_t[]> arriving;
+    std::uint8_t* arriving;
     std::array<std::uint64_t, COST_RING_SIZE> cost{};
 
-    explicit ForwardPass(std::size_t size)
-        // Not filled in advance: the parse writes every position's item before reading it.
-        // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
-        : arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]}
+    // From `start`, reached at no cost (the parse's start, or a cut: see optimal_parse).
+    ForwardPass(std::uint8_t* items, std::size_t start) : arriving{items}
     {
-        store(arriving.get(), 0, {ItemKind::literal, 0, 0});
         cost.fill(UNREACHED);
-        cost[0] = 0;
+        cost[start % COST_RING_SIZE] = 0;
     }
 };
 
@@ -90,7 +89,7 @@ void weigh_position(ForwardPass& pass, std::size_t at, const PositionMatches& fo
     const auto reach = [&](ItemKind kind, std::size_t length, std::size_t distance, std::uint64_t bits) {
         if (std::uint64_t& there = pass.cost[(at + length) % COST_RING_SIZE]; here + bits < there) {
             there = here + bits;
-            store(pass.arriving.get(), at + length,
+            store(pass.arriving, at + length,
                   {kind, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
         }
     };
@@ -110,19 +109,94 @@ void weigh_position(ForwardPass& pass, std::size_t at, const PositionMatches& fo
     }
 }
 
-// The forward pass over the positions of one block, from `first` on; false as soon as the limit
-// can no longer be met.
-bool weigh_block(ForwardPass& pass, std::size_t first, std::span<const PositionMatches> block, std::uint64_t max_bits)
+// The forward pass over positions `from` to `to` of the block that begins at `first`; false as soon
+// as the limit can no longer be met.
+bool weigh_positions(ForwardPass& pass, std::size_t from, std::size_t to, std::size_t first,
+                     std::span<const PositionMatches> block, std::uint64_t max_bits)
 {
-    for (std::size_t k = 0; k < block.size(); ++k) {
-        const std::size_t at = first + k;
+    for (std::size_t at = from; at < to; ++at) {
         if (at % LIMIT_CHECK_INTERVAL == 0 && !may_fit(pass, max_bits)) {
             return false;
         }
-        weigh_position(pass, at, block[k]);
+        weigh_position(pass, at, block[at - first]);
     }
     return true;
 }
+
+// The parse of a block found ahead from its first cut on, made by the thread that found it.
+struct Stretch {
+    std::size_t begin = 0; // the cut, or none where it is 0
+    // At the block's end, the costs of the ring from the cut's on (UNREACHED where unreached).
+    std::array<std::uint64_t, COST_RING_SIZE> cost{};
+    // At each position after the cut where the limit is asked after, the least cost of the ring,
+    // indexed by the position's LIMIT_CHECK_INTERVAL in the block.
+    std::array<std::uint64_t, MATCH_BLOCK_SIZE / LIMIT_CHECK_INTERVAL> least{};
+};
+static_assert(MATCH_BLOCK_SIZE % LIMIT_CHECK_INTERVAL == 0,
+              "the limit is asked after at the same places in each block");
+
+// The position past the furthest that an item from `at` may end at.
+std::size_t reach_of(std::size_t at, const PositionMatches& found)
+{
+    return at < SIGNATURE_LITERALS ? at + 1 : at + std::max<std::size_t>({1, found.short_length, found.long_length});
+}
+
+// The parse of the block that begins at `first` from its first cut at least LONG_MAX_LENGTH
+// positions in, where the block's own matches show it (no item of an earlier block's position
+// reaches that far in), to the block's end. The items that reach the positions after the cut are
+// kept in `arriving` (beyond the block's end, the best so far), the ring's costs at the end in the
+// result, none where the block holds no such cut.
+void parse_from_cut(Stretch& stretch, std::uint8_t* arriving, std::size_t first, std::span<const PositionMatches> block)
+{
+    const std::size_t end = first + block.size();
+    std::size_t furthest = 0;
+    std::size_t at = first;
+    for (; at < end && (at < first + LONG_MAX_LENGTH || furthest > at); ++at) {
+        furthest = std::max(furthest, reach_of(at, block[at - first]));
+    }
+    stretch.begin = at < end ? at : 0;
+    if (stretch.begin == 0) {
+        return;
+    }
+    ForwardPass pass{arriving, stretch.begin};
+    for (; at < end; ++at) {
+        if (at % LIMIT_CHECK_INTERVAL == 0) {
+            stretch.least[(at - first) / LIMIT_CHECK_INTERVAL] = *std::min_element(pass.cost.begin(), pass.cost.end());
+        }
+        weigh_position(pass, at, block[at - first]);
+    }
+    stretch.cost = pass.cost;
+}
+
+// Where the caller's pass, in the block that begins at `first`, reaches the cut of a stretch, it
+// takes the stretch's ring at the block's end, each cost the cut's more. False where the limit can
+// no longer be met, found where the pass over every position would have found it.
+bool join_stretch(ForwardPass& pass, std::size_t first, std::size_t end, const Stretch& stretch, std::uint64_t max_bits)
+{
+    const std::uint64_t cost = pass.cost[stretch.begin % COST_RING_SIZE];
+    for (std::size_t at = (stretch.begin + LIMIT_CHECK_INTERVAL - 1) / LIMIT_CHECK_INTERVAL * LIMIT_CHECK_INTERVAL;
+         at < end; at += LIMIT_CHECK_INTERVAL) {
+        if (cost + stretch.least[(at - first) / LIMIT_CHECK_INTERVAL] + END_MARKER_BITS > max_bits) {
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < COST_RING_SIZE; ++k) {
+        pass.cost[k] = stretch.cost[k] == UNREACHED ? UNREACHED : cost + stretch.cost[k];
+    }
+    return true;
+}
+
+// What the threads that find blocks ahead parse of them.
+struct StretchesAhead {
+    std::uint8_t* arriving;
+    std::vector<Stretch> stretches; // one for each slot of the blocks
+
+    static void parse(void* context, std::size_t slot, std::size_t block, std::span<const PositionMatches> found)
+    {
+        auto& ahead = *static_cast<StretchesAhead*>(context);
+        parse_from_cut(ahead.stretches[slot], ahead.arriving, block * MATCH_BLOCK_SIZE, found);
+    }
+};
 
 // The back-walk: each item moves from where it ends to where it starts, which is read before it is
 // written.
@@ -151,26 +225,62 @@ Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size)
 // cheapest path through those edges, found from either end, is a cheapest path of all.
 //
 // Going forward, the cost of a position is final once every position before it has been weighed, and
-// no item ends more than 257 positions on: a ring of costs suffices. The matches come block by block
-// in order, whichever threads find them, so the parse is the same on any number of threads.
+// no item ends more than 257 positions on: a ring of costs suffices.
+//
+// On several threads, the thread that finds a block ahead also parses it from a cut on, and it is
+// the same parse. A cut is a position that no item spans: none that starts before it ends after it.
+// Every path of the parse passes through a cut, so when the pass weighs it, every other position of
+// the ring is unreached, and from there on it is a pass from the cut alone, whose costs are all the
+// cut's cost more than those of a pass that starts at the cut at no cost: the same comparisons, the
+// same items. So the caller, reaching a stretch's cut, takes the ring the stretch left at the block's
+// end, each cost the cut's more, as if it had weighed every position between; and the stretch's
+// items are those the one pass keeps (beyond the block's end, the best so far, which the pass goes on
+// to better just as it would). The thread sees the cut from its block's positions alone: it looks
+// from LONG_MAX_LENGTH positions in, which no item from before the block reaches past. And it parsed
+// the matches as found without the previous block's: the stretch is joined only where those found
+// again since lie at least LONG_MAX_LENGTH positions before its cut, so that every match it used,
+// and every one that marks its cut, is as it is now. Elsewhere the caller weighs every position, as
+// alone. The limit is asked after at the same positions as alone, with the same least cost of the
+// ring: the thread keeps that least at those of its stretch, all of it the cut's cost more than its own.
 std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress,
                                    unsigned threads)
 {
     const std::size_t size = data.size();
-    ForwardPass pass{size};
-    MatchBlocks blocks{data, threads};
+    // Not filled in advance: the parse writes every position's item before reading it.
+    // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
+    std::unique_ptr<std::uint8_t[]> arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]};
+    store(arriving.get(), 0, {ItemKind::literal, 0, 0});
+    ForwardPass pass{arriving.get(), 0};
+    // Stretches only where other threads may make them, and none where memory is short of them:
+    // the parse is the same without.
+    StretchesAhead ahead{arriving.get(), {}};
+    if (pack_threads(threads) > 1 && size > MATCH_BLOCK_SIZE) {
+        try {
+            ahead.stretches.resize(MAX_SLOTS);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    MatchBlocks blocks{data, threads,
+                       ahead.stretches.empty() ? FoundAhead{} : FoundAhead{StretchesAhead::parse, &ahead}};
     for (std::size_t first = 0; first < size;) {
-        const std::span<const PositionMatches> block = blocks.next();
-        if (!weigh_block(pass, first, block, max_bits)) {
+        const MatchBlock block = blocks.next();
+        const std::size_t end = first + block.matches.size();
+        // A stretch stands where the positions found again lie far enough before its cut.
+        const Stretch* const stretch =
+            ahead.stretches.empty() || !block.found_ahead ? nullptr : &ahead.stretches[block.slot];
+        const bool joined =
+            stretch != nullptr && stretch->begin != 0 && first + block.found_again + LONG_MAX_LENGTH <= stretch->begin;
+        if (!weigh_positions(pass, first, joined ? stretch->begin : end, first, block.matches, max_bits) ||
+            (joined && !join_stretch(pass, first, end, *stretch, max_bits))) {
             return std::nullopt;
         }
-        first += block.size();
+        first = end;
         progress(first, size);
     }
     if (pass.cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
         return std::nullopt;
     }
-    return walk_back(std::move(pass.arriving), size);
+    return walk_back(std::move(arriving), size);
 }
 
 Item Parse::item_at(std::size_t position) const { return load(packed_.get(), position); }

@@ -37,8 +37,9 @@ private:
 // all, if fewer) being literals so that the stream carries the signature. Every item copies bytes that
 // are really there. Nothing if those bits, end marker included, are more than `max_bits`: known, and
 // returned, as soon as the bits spent on the data so far leave no way under it. `progress` hears of
-// every MATCH_BLOCK_SIZE positions parsed, on the calling thread. The matches are found on `threads`
-// threads (see pack_threads), the calling one among them; the parse is the same on any number.
+// every MATCH_BLOCK_SIZE positions parsed, on the calling thread. The matches are found, and most of
+// the parse made, on `threads` threads (see pack_threads), the calling one among them; the parse is
+// the same on any number.
 std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits,
                                    ParseProgress progress = {}, unsigned threads = 1);
 

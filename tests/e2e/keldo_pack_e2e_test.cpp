@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the built keldo-pack as a user does, and keldo on what it makes.
 
+#include "address_sanitizer.hpp"
 #include "compress_stream.hpp"
 #include "compressed_file.hpp"
 #include "e2e_environment.hpp"
@@ -237,19 +238,11 @@ TEST(KeldoPack, AFileNamedLikeTheOptionIsStillAPath)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-constexpr bool address_sanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool address_sanitizer = false;
-#endif
-
 // Under every limit on its memory keldo-pack either packs, or says "Memory error" and nothing else;
 // at the smallest limits the system may not even load it. Limits grow until it packs.
 TEST(KeldoPack, UnderAMemoryLimitSaysMemoryErrorAndNothingElse)
 {
-    if (testing::tools.crlf_lines || address_sanitizer) {
+    if (testing::tools.crlf_lines || testing::address_sanitizer) {
         GTEST_SKIP() << "needs the tool's own address space: not under Wine or AddressSanitizer";
     }
     testing::TemporaryFolder folder;
