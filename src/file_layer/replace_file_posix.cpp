@@ -2,6 +2,7 @@
 #include "access_rights_posix.hpp"
 #include "file_system.hpp"
 #include "folder_entry_posix.hpp"
+#include "folder_keeps_names_posix.hpp"
 #include "signal_cleanup.hpp"
 #include "temporary_name.hpp"
 #include "write_all_posix.hpp"
@@ -114,14 +115,19 @@ WriteOutcome outcome_of_making(int error)
 // what any new file gets in its folder, from the umask or the folder's default ACL.
 mode_t creation_mode(const OutputTarget& target) { return target.kind == OutputTarget::Kind::regular ? 0600 : 0666; }
 
-// Who may read and write the old file, carried over. A name that has meanwhile become something else
-// (a link, say) gives nothing to carry over, and the new file stays private.
+// Who may read and write the old file, carried over. A name that has meanwhile gone or become
+// something else (a link, say) gives nothing to carry over, and the new file stays private; any other
+// failure to look at it (EIO, say) leaves its rights unknown, and the replace is refused.
 bool take_over_old_rights(int descriptor, const OutputTarget& target)
 {
+    if (target.kind != OutputTarget::Kind::regular) {
+        return true;
+    }
     struct stat named {};
-    if (target.kind != OutputTarget::Kind::regular ||
-        fstatat(target.entry->folder.get(), target.entry->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(named.st_mode)) {
+    if (fstatat(target.entry->folder.get(), target.entry->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT;
+    }
+    if (!S_ISREG(named.st_mode)) {
         return true;
     }
     // Read-only where we may; else for writing, which a file we may replace allows; never a link put in its place.
@@ -178,20 +184,6 @@ WriteOutcome rename_over(NamedTemporary& temporary, const OutputTarget& target)
     }
     temporary.forget();
     return WriteOutcome::done;
-}
-
-// True where the folder keeps every name made in it (append-only or immutable): a temporary named
-// there could be neither renamed nor removed. Asked of the folder itself, which needs no right to read it.
-bool folder_keeps_names(int folder)
-{
-#if defined(__linux__)
-    struct statx status {};
-    constexpr auto KEEPING = static_cast<std::uint64_t>(STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE);
-    return statx(folder, "", AT_EMPTY_PATH, 0, &status) == 0 && (status.stx_attributes & KEEPING) != 0;
-#else
-    (void)folder;
-    return false;
-#endif
 }
 
 // The written file has no name until the moment it replaces the target, so that even a kill leaves
