@@ -27,6 +27,16 @@ bool has_room(int descriptor, const struct stat& old, std::size_t size)
     return size <= allocated || size - allocated <= std::uintmax_t{room.f_bavail} * room.f_frsize;
 }
 
+// Where the new bytes go over the old file's own blocks they need no new room, and asking for it
+// anyway fails on a nearly full XFS, which counts a reservation before it looks at what the file has.
+// So only what lies past the old end is reserved, from the old end, where the old file has no hole
+// before the new end; else, or where holes cannot be looked for, all of it.
+off_t start_of_new_room(int descriptor, const struct stat& old, std::size_t size)
+{
+    const off_t kept = std::min(old.st_size, static_cast<off_t>(size));
+    return kept > 0 && lseek(descriptor, 0, SEEK_HOLE) >= kept ? kept : 0;
+}
+
 } // namespace
 
 bool within_file_size_limit(std::size_t size)
@@ -38,16 +48,18 @@ bool within_file_size_limit(std::size_t size)
 
 bool reserve(int descriptor, const struct stat& old, std::size_t size)
 {
-    if (size == 0) {
+    const off_t from = start_of_new_room(descriptor, old, size);
+    const off_t length = static_cast<off_t>(size) - from;
+    if (length == 0) {
         return true;
     }
 #if defined(__linux__)
-    const bool reserved = fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0;
+    const bool reserved = fallocate(descriptor, FALLOC_FL_KEEP_SIZE, from, length) == 0;
 #elif defined(__APPLE__)
-    fstore_t store{F_ALLOCATEALL, F_PEOFPOSMODE, 0, static_cast<off_t>(size), 0};
+    fstore_t store{F_ALLOCATEALL, F_PEOFPOSMODE, 0, length, 0};
     const bool reserved = fcntl(descriptor, F_PREALLOCATE, &store) != -1;
 #else
-    const int error = posix_fallocate(descriptor, 0, static_cast<off_t>(size));
+    const int error = posix_fallocate(descriptor, from, length);
     errno = error;
     const bool reserved = error == 0;
 #endif
