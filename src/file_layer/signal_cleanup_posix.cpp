@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "signal_cleanup.hpp"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <csignal>
@@ -11,26 +12,42 @@
 
 namespace {
 
-// The signals whose default action ends the process and which a handler may catch, as a sorting tool
-// removes its temporaries for.
-constexpr std::array CLEANUP_SIGNALS
+// The signals whose default action does not end the process: ignored, stop or continue. Every other
+// signal ends it, SIGKILL and SIGSTOP alone cannot be caught, and the C library keeps a few real-time
+// ones of its own (sigaction refuses them): all the rest are caught while a temporary has a name.
+constexpr std::array NOT_ENDING
 {
-    SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
-#if defined(SIGPOLL)
-        SIGPOLL,
+    SIGCHLD, SIGCONT, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH,
+#if defined(SIGINFO)
+        SIGINFO,
 #endif
-        SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
+#if defined(SIGTHR)
+        SIGTHR,
+#endif
 };
+
+// One past the highest signal number.
+#if defined(SIGRTMAX)
+int signal_end() { return SIGRTMAX + 1; }
+#else
+int signal_end() { return NSIG; }
+#endif
+
+bool ends_the_process(int signal_number)
+{
+    return signal_number != SIGKILL && std::ranges::find(NOT_ENDING, signal_number) == NOT_ENDING.end();
+}
+
 std::array<char, PATH_MAX> armed_name{};
 volatile std::sig_atomic_t armed_folder = -1;
 volatile std::sig_atomic_t armed = 0;
 
-sigset_t cleanup_signals_but(int left_out)
+sigset_t ending_signals_but(int left_out)
 {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal_number : CLEANUP_SIGNALS) {
-        if (signal_number != left_out) {
+    for (int signal_number = 1; signal_number < signal_end(); ++signal_number) {
+        if (signal_number != left_out && ends_the_process(signal_number)) {
             sigaddset(&set, signal_number);
         }
     }
@@ -38,7 +55,7 @@ sigset_t cleanup_signals_but(int left_out)
 }
 
 // Only async-signal-safe calls: unlinkat, then the signal again with its default action restored.
-// The other signals of the list wait meanwhile, so the removal runs once.
+// The other ending signals wait meanwhile, so the removal runs once.
 extern "C" void remove_temporary_and_end(int signal_number)
 {
     if (armed != 0) {
@@ -57,10 +74,13 @@ void install_handlers_once()
         return;
     }
     installed = true;
-    for (const int signal_number : CLEANUP_SIGNALS) {
+    for (int signal_number = 1; signal_number < signal_end(); ++signal_number) {
+        if (!ends_the_process(signal_number)) {
+            continue;
+        }
         struct sigaction action {};
         action.sa_handler = remove_temporary_and_end;
-        action.sa_mask = cleanup_signals_but(signal_number);
+        action.sa_mask = ending_signals_but(signal_number);
         action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
         struct sigaction previous {};
         if (sigaction(signal_number, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {
@@ -89,7 +109,9 @@ void disarm_signal_cleanup() { armed = 0; }
 
 HeldSignals::HeldSignals() noexcept
 {
-    const sigset_t held = cleanup_signals_but(0);
+    // Every signal that can be held: one that would not end the process waits a moment too.
+    sigset_t held;
+    sigfillset(&held);
     sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 
