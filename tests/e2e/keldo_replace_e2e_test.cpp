@@ -34,6 +34,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -965,10 +966,15 @@ std::size_t first_call(const std::vector<SystemCall>& calls, const std::string& 
     return calls.size();
 }
 
+// A test name's part: letters, digits and underscores (RTMIN_1 for RTMIN+1).
 std::string signal_name(int signal_number)
 {
     const char* abbreviation = sigabbrev_np(signal_number);
-    return abbreviation != nullptr ? abbreviation : std::to_string(signal_number);
+    std::string name = abbreviation != nullptr ? abbreviation : "SIGNAL_" + std::to_string(signal_number);
+    std::replace_if(
+        name.begin(), name.end(), [](char letter) { return std::isalnum(static_cast<unsigned char>(letter)) == 0; },
+        '_');
+    return name;
 }
 
 // Each signal at each system call of keldo's from the opening of its input to its "Done", so that
@@ -1023,15 +1029,15 @@ TEST_P(KeldoReplaceSignalled, AtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingEl
 INSTANTIATE_TEST_SUITE_P(Signals, KeldoReplaceSignalled, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGKILL),
                          [](const auto& info) { return signal_name(info.param); });
 
-// A signal while the new file is written: on the route of the named temporary (forced by an empty
-// /proc/self/fd, so that no file without a name can be linked), where every signal that ends a
-// process and can be caught must remove it, and for a link to a missing file on both routes. The
-// signal comes at each system call from the one that first puts a new name in the folder that the
-// file goes to, up to keldo's "Done". A write is one call whatever its length: a short output has
-// every moment of a long one.
+// A signal while the new file is written, at each system call from the opening of the input to
+// keldo's "Done": on the usual route for an existing name and for a new one, on the route of the
+// named temporary (forced by an empty /proc/self/fd, so that no file without a name can be linked),
+// and for a link to a missing file on both routes. A write is one call whatever its length: a short
+// output has every moment of a long one.
 struct StoppedWrite {
     std::string name;
     bool without_descriptor_folder;
+    bool new_name;      // out.elf does not exist yet
     bool dangling_link; // new_name is link.elf, a link to real/target.elf, which is missing
     int signal;
 };
@@ -1059,7 +1065,7 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     const std::string target = folder / (c.dangling_link ? "link.elf" : "out.elf");
     const fs::path written = c.dangling_link ? folder.path / "real/target.elf" : folder.path / "out.elf";
     const auto reset = [&] {
-        if (c.dangling_link) {
+        if (c.dangling_link || c.new_name) {
             fs::remove(written);
         } else {
             write_file(written, old_output);
@@ -1080,10 +1086,11 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     }
     const std::vector<SystemCall>& calls = *traced;
     const Bytes new_output = read_file(written);
-    // The named temporary is made with O_CREAT, the unnamed one linked in.
-    const std::size_t first = std::min(first_call(calls, "openat", "O_CREAT"), first_call(calls, "linkat", " = 0"));
+    // On the named temporary's route, from its making on: the calls before are the usual route's.
+    const std::size_t first =
+        c.without_descriptor_folder ? first_call(calls, "openat", "O_CREAT") : first_call(calls, "openat", "game.elf");
     const std::size_t done = first_call(calls, "write", "\"Done\\n\"", first);
-    ASSERT_LT(done, calls.size()) << "keldo put no new name in a folder, or said no \"Done\"";
+    ASSERT_LT(done, calls.size()) << "keldo said no \"Done\"";
 
     for (std::size_t at = first; at <= done; ++at) {
         reset();
@@ -1095,8 +1102,12 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
         auto listings_done = listings_before;
         if (c.dangling_link) {
             EXPECT_TRUE(fs::is_symlink(target)) << context;
-            EXPECT_TRUE(!fs::exists(written) || read_file(written) == new_output) << context;
             listings_done[fs::relative(written.parent_path(), folder.path).string()] = {"target.elf"};
+        } else if (c.new_name) {
+            listings_done["."] = {"game.elf", "out.elf", "real"};
+        }
+        if (c.dangling_link || c.new_name) {
+            EXPECT_TRUE(!fs::exists(written) || read_file(written) == new_output) << context;
         } else {
             const Bytes left = read_file(written);
             EXPECT_TRUE(left == old_output || left == new_output) << context;
@@ -1111,14 +1122,36 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     }
 }
 
-const std::vector<int> ending_signals
+// Every signal that ends a process when it takes the default action, found whatever keldo knows:
+// each from 1 to SIGRTMAX sent by a new program to itself, a shell, which starts with every action
+// the default one (a copy of this process might not: the C library keeps some signals for itself
+// and refuses to reset them). SIGKILL aside, which nothing can catch: its own case above.
+std::vector<int> ending_signals()
 {
-    SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
-#if defined(SIGPOLL)
-        SIGPOLL,
-#endif
-        SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ
-};
+    std::vector<int> found;
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+        const std::string line = "kill -" + std::to_string(signal_number) + " $$";
+        const pid_t child = fork();
+        if (child == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, WUNTRACED) != child) {
+            continue;
+        }
+        if (WIFSTOPPED(status)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        } else if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number && signal_number != SIGKILL) {
+            found.push_back(signal_number);
+        }
+    }
+    return found;
+}
 
 // A case for each of `signals`, so that each is a test of its own.
 std::vector<StoppedWrite> stopped_writes(const StoppedWrite& route, const std::vector<int>& signals)
@@ -1133,13 +1166,21 @@ std::vector<StoppedWrite> stopped_writes(const StoppedWrite& route, const std::v
 
 std::vector<StoppedWrite> all_stopped_writes()
 {
-    std::vector<StoppedWrite> cases = stopped_writes({"named_temporary", true, false, 0}, ending_signals);
+    std::vector<StoppedWrite> cases;
+    const std::vector<int> every_one = ending_signals();
+    for (const StoppedWrite& route :
+         {StoppedWrite{"usual", false, false, false, 0}, StoppedWrite{"usual_new_name", false, true, false, 0},
+          StoppedWrite{"named_temporary", true, false, false, 0}}) {
+        for (const StoppedWrite& c : stopped_writes(route, every_one)) {
+            cases.push_back(c);
+        }
+    }
     for (const StoppedWrite& c :
-         stopped_writes({"named_temporary_link_to_a_missing_file", true, true, 0}, {SIGINT, SIGPIPE, SIGUSR1})) {
+         stopped_writes({"named_temporary_link_to_a_missing_file", true, false, true, 0}, {SIGINT, SIGPIPE, SIGUSR1})) {
         cases.push_back(c);
     }
     for (const StoppedWrite& c :
-         stopped_writes({"link_to_a_missing_file", false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
+         stopped_writes({"link_to_a_missing_file", false, false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
         cases.push_back(c);
     }
     return cases;

@@ -48,7 +48,7 @@ bool hide_descriptor_folder()
 
 bool running_as_root() { return geteuid() == 0; }
 
-RunOutcome run_program(const std::vector<std::string>& command, const RunOptions& options)
+StartedProgram start_program(const std::vector<std::string>& command, const RunOptions& options)
 {
     // Files rather than pipes: nothing can block however much the program writes.
     char out_pattern[] = "/tmp/keldo-stdout-XXXXXX";
@@ -56,7 +56,7 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     const int out = mkstemp(out_pattern);
     const int err = mkstemp(err_pattern);
     if (out < 0 || err < 0) {
-        return {"", "cannot capture output", -1};
+        return {-1, "", ""};
     }
     std::vector<char*> arguments;
     arguments.reserve(command.size() + 1);
@@ -104,9 +104,17 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     }
     close(out);
     close(err);
+    return {child, out_pattern, err_pattern};
+}
+
+RunOutcome StartedProgram::wait()
+{
+    if (output_path_.empty()) {
+        return {"", "cannot capture output", -1};
+    }
     int status = 0;
-    const bool waited = child > 0 && waitpid(child, &status, 0) == child;
-    RunOutcome outcome{take_file(out_pattern), take_file(err_pattern), -1};
+    const bool waited = process_ > 0 && waitpid(process_, &status, 0) == process_;
+    RunOutcome outcome{take_file(output_path_), take_file(error_path_), -1};
     if (waited && WIFEXITED(status)) {
         outcome.exit_status = WEXITSTATUS(status);
     }
