@@ -83,6 +83,7 @@ enum class Medium {
     usual,
     ext4,                       // an ext4 image on a loop device, mounted with ACLs
     full_ext4,                  // the same, filled up to ROOM_LEFT once the case's files are in
+    full_xfs,                   // an XFS image on a loop device, filled up the same way
     tmpfs_without_free_inodes,  // a tmpfs with not one inode to spare once the case's files are in
     fat_through_fuse,           // a FAT image through FUSE (fusefat), which stores no mode
     bindfs,                     // a folder seen through bindfs, which has no fallocate that keeps the length
@@ -100,7 +101,11 @@ public:
     {
         fs::create_directory(at);
         const std::string image = at.string() + ".img";
-        if (medium == Medium::ext4 || medium == Medium::full_ext4) {
+        if (medium == Medium::full_xfs) {
+            // XFS is made no smaller than 300 MiB; the image is sparse.
+            make_image(image, {"mkfs.xfs", "-q", "-f", image}, std::uintmax_t{320} << 20U);
+            mount_with({"mount", "-o", "loop", image, at.string()}, "cannot mount an XFS image on a loop device");
+        } else if (medium == Medium::ext4 || medium == Medium::full_ext4) {
             make_image(image, {"mkfs.ext4", "-q", "-F", "-m", "0", image});
             // No blocks kept for root (-m 0): the disk is as full for root's filler as for the unprivileged user.
             mount_with({"mount", "-o", "loop,acl", image, at.string()}, "cannot mount an ext4 image on a loop device");
@@ -140,7 +145,8 @@ public:
     // Takes the room (full_ext4) or the inodes (tmpfs) that the case's files left; the others stay as they are.
     void fill() const
     {
-        if (medium_ != Medium::full_ext4 && medium_ != Medium::tmpfs_without_free_inodes) {
+        if (medium_ != Medium::full_ext4 && medium_ != Medium::full_xfs &&
+            medium_ != Medium::tmpfs_without_free_inodes) {
             return;
         }
         struct statvfs status {};
@@ -171,10 +177,11 @@ public:
     }
 
 private:
-    void make_image(const std::string& image, const std::vector<std::string>& make)
+    void make_image(const std::string& image, const std::vector<std::string>& make,
+                    std::uintmax_t size = std::uintmax_t{8} << 20U)
     {
         testing::write_file(image, {});
-        fs::resize_file(image, 8 << 20);
+        fs::resize_file(image, size);
         const auto made = run_program(make, {});
         if (made.exit_status != 0) {
             why_not_ = make[0] + " is missing or failed: " + made.standard_error;
@@ -316,6 +323,8 @@ struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
     std::string bind_mounted_from{};            // the target is this file of the folder, mounted over it
     bool target_kept_by_root = false;           // the target belongs to root, not to nobody
     std::string new_rights{};                   // the replaced file's (as access_rights says), where not the old's
+    std::size_t attribute_size = 0;             // with target_acl: user.origin of this many bytes, not "mastered"
+    std::string fault{};                        // a system call that fails, as strace's -e inject= says it
 };
 
 void PrintTo(const AwkwardTarget& c, std::ostream* os) { *os << c.name; }
@@ -398,7 +407,9 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
         }
         if (!c.target_acl.empty()) {
             set_acl(written, c.target_acl);
-            setxattr(written.c_str(), "user.origin", "mastered", 8, 0);
+            const std::string origin = c.attribute_size != 0 ? std::string(c.attribute_size, 'm') : "mastered";
+            EXPECT_EQ(setxattr(written.c_str(), "user.origin", origin.data(), origin.size(), 0), 0)
+                << std::strerror(errno);
         }
         if (!c.folder_default_acl.empty()) {
             set_acl(written.parent_path(), c.folder_default_acl, true);
@@ -443,7 +454,14 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
             options.file_size_limit = FILE_SIZE_LIMIT;
             options.file_size_signal_kept = c.file_size_signal_kept;
         }
-        const auto outcome = run_program({keldo_for_anyone(top), input, target.string()}, options);
+        std::vector<std::string> command{keldo_for_anyone(top), input, target.string()};
+        if (!c.fault.empty()) {
+            command.insert(command.begin(), {"strace", "-f", "-o", "/dev/null", "-e", "inject=" + c.fault});
+        }
+        const auto outcome = run_program(command, options);
+        if (outcome.exit_status == 127) {
+            GTEST_SKIP() << "strace is missing";
+        }
         if (c.folder_flags != 0) {
             set_folder_flags(place, 0);
         }
@@ -497,6 +515,9 @@ constexpr fs::perms sticky_folder = fs::perms::all | fs::perms::sticky_bit;
 const std::string create_error = "File create error\n";
 constexpr fs::perms write_and_enter_only = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
                                            fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+// 06755 and 04755.
+constexpr fs::perms set_id_program = open_folder | fs::perms::set_uid | fs::perms::set_gid;
+constexpr fs::perms set_user_id_program = open_folder | fs::perms::set_uid;
 constexpr fs::perms owner_reads_group_reads = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 
 // user::rw- user:1:rw- group::r-- mask::rw- other::---, where the mode alone would say 0640.
@@ -523,6 +544,18 @@ const std::vector<AclEntry> new_files_shared_with_user_1{{AclEntry::owner, 7},
                                                          {AclEntry::owning_group, 5},
                                                          {AclEntry::mask, 7},
                                                          {AclEntry::other, 5}};
+// The same with 37 users more, 332 bytes, as large as the attribute room of a small ext4 file allows
+// beside a user attribute of 800 bytes only when the new file's copy of it is gone.
+std::vector<AclEntry> new_files_shared_with_38_users()
+{
+    std::vector<AclEntry> entries = new_files_shared_with_user_1;
+    for (std::uint32_t user = 1001; user <= 1037; ++user) {
+        entries.insert(entries.begin() + 2, AclEntry{AclEntry::user, 6, user});
+    }
+    std::sort(entries.begin() + 1, entries.begin() + 39,
+              [](const AclEntry& a, const AclEntry& b) { return a.id < b.id; });
+    return entries;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoReplaceTarget,
@@ -707,6 +740,78 @@ INSTANTIATE_TEST_SUITE_P(
                       .target = "out.elf",
                       .in_place = true,
                       .bind_mounted_from = "host.elf"},
+        // The default ACL the new file takes goes before the attributes, whose room it could take.
+        AwkwardTarget{.name = "attribute_beside_an_inherited_acl",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::ext4,
+                      .target_acl = shared_with_user_1,
+                      .folder_default_acl = new_files_shared_with_38_users(),
+                      .attribute_size = 800},
+        // The folder's flags cannot be read as the kernel keeps them (statx refused, as older container
+        // profiles do): they are read as chattr reads them, or, where nobody may read the folder, the
+        // folder is taken to keep every name.
+        AwkwardTarget{.name = "append_only_folder_statx_refused",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .medium = Medium::ext4,
+                      .folder_flags = FS_APPEND_FL,
+                      .fault = "statx:error=EPERM"},
+        AwkwardTarget{.name = "append_only_folder_nobody_may_read_statx_refused",
+                      .folder_mode = write_and_enter_only,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .medium = Medium::ext4,
+                      .folder_flags = FS_APPEND_FL,
+                      .fault = "statx:error=EPERM"},
+        // A truncate that fails is found before the first byte changes.
+        AwkwardTarget{.name = "read_only_folder_truncate_fails",
+                      .folder_mode = read_only,
+                      .target = "out.elf",
+                      .message = "File write error\n",
+                      .in_place = true,
+                      .old_length = 400000,
+                      .fault = "ftruncate:error=EIO:when=1"},
+        // A shorter file over the old one's blocks needs no room, which a nearly full XFS would refuse.
+        AwkwardTarget{.name = "read_only_folder_full_xfs_shorter_file",
+                      .folder_mode = read_only,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .old_length = 400000,
+                      .medium = Medium::full_xfs},
+        // Set-user-ID and set-group-ID bits are cleared on every route, also where the kernel's
+        // write would keep them (root writing).
+        AwkwardTarget{.name = "set_id_file",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .runs_as = User::root,
+                      .target_mode = set_id_program,
+                      .new_rights = "100755 0:0"},
+        AwkwardTarget{.name = "set_id_file_named_temporary",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .medium = Medium::bindfs,
+                      .runs_as = User::root,
+                      .target_mode = set_id_program,
+                      .new_rights = "100755 0:0"},
+        AwkwardTarget{.name = "append_only_folder_set_id_file",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .medium = Medium::ext4,
+                      .runs_as = User::root,
+                      .target_mode = set_id_program,
+                      .folder_flags = FS_APPEND_FL,
+                      .new_rights = "100755 0:0"},
+        AwkwardTarget{.name = "bind_mounted_set_user_id_file",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .in_place = true,
+                      .runs_as = User::root,
+                      .target_mode = set_user_id_program,
+                      .bind_mounted_from = "host.elf",
+                      .new_rights = "100755 0:0"},
         // In place where nothing can reserve room and a file cannot be truncated.
         AwkwardTarget{.name = "bind_mounted_target_on_fat_through_fuse",
                       .folder_mode = open_folder,
