@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -34,6 +36,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -996,6 +999,9 @@ std::optional<std::vector<SystemCall>> system_calls_of(const std::vector<std::st
     if (run_program(traced, options).exit_status == 127) {
         return std::nullopt;
     }
+    if (!fs::exists(trace)) {
+        return std::vector<SystemCall>{};
+    }
     // The tracer, the program's grandchild, writes the end of the trace after the program is gone:
     // the last line of a whole trace tells how the program ended.
     std::vector<std::string> lines;
@@ -1069,6 +1075,182 @@ std::size_t first_call(const std::vector<SystemCall>& calls, const std::string& 
         }
     }
     return calls.size();
+}
+
+// Runs `command` stopped (SIGSTOP, from strace) right after `call`, does `meanwhile` while it is
+// stopped, and lets it go on: another process's move at exactly that moment, whatever the timing.
+// Empty when the run never made that call.
+std::optional<testing::RunOutcome> run_with_a_move_after(const SystemCall& call,
+                                                         const std::vector<std::string>& command,
+                                                         const testing::RunOptions& options,
+                                                         const std::function<void()>& meanwhile)
+{
+    const testing::TemporaryFolder logs;
+    fs::permissions(logs.path, fs::perms::all); // strace may run as another user
+    const std::string log = logs / "strace.log";
+    std::vector<std::string> traced{"strace",
+                                    "-D",
+                                    "-f",
+                                    "-o",
+                                    log,
+                                    "-e",
+                                    "trace=" + call.name,
+                                    "-e",
+                                    "inject=" + call.name + ":signal=SIGSTOP:when=" + std::to_string(call.occurrence)};
+    traced.insert(traced.end(), command.begin(), command.end());
+    testing::StartedProgram started = testing::start_program(traced, options);
+    // Until strace says so, or the program has ended (waited for without being reaped).
+    for (;;) {
+        const std::vector<std::uint8_t> written = fs::exists(log) ? read_file(log) : Bytes{};
+        if (std::string{written.begin(), written.end()}.find("--- stopped by SIGSTOP ---") != std::string::npos) {
+            break;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(started.process()), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid != 0) {
+            started.wait();
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    meanwhile();
+    kill(started.process(), SIGCONT);
+    return started.wait();
+}
+
+// A link planted by another user at any moment of root's write of a new name in a shared sticky
+// folder (mode 1777, as /tmp), to a folder that user cannot enter: never followed, as the kernel would
+// not follow it (fs.protected_symlinks, set for the test and restored after). keldo then refuses the
+// name or replaces the link; nothing appears in the private folder.
+TEST(KeldoReplace, ALinkPlantedByAnotherUserAtAnyMomentIsNeverFollowed)
+{
+    if (windows_runner()) {
+        GTEST_SKIP() << "POSIX links";
+    }
+    if (!testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to write as root beside another user and to set fs.protected_symlinks";
+    }
+    const fs::path setting = "/proc/sys/fs/protected_symlinks";
+    const Bytes setting_before = read_file(setting);
+    struct Restore {
+        const fs::path& at;
+        const Bytes& bytes;
+        ~Restore() { write_file(at, bytes); }
+    } restore{setting, setting_before};
+    if (std::ofstream{setting} << "1\n"; read_file(setting) != testing::hex("31 0A")) {
+        GTEST_SKIP() << "cannot set fs.protected_symlinks";
+    }
+    testing::TemporaryFolder top;
+    testing::TemporaryFolder traces;
+    fs::permissions(top.path, open_folder);
+    fs::create_directory(top.path / "shared");
+    fs::permissions(top.path / "shared", sticky_folder);
+    fs::create_directory(top.path / "private");
+    fs::permissions(top.path / "private", fs::perms::owner_all);
+    write_file(top / "game.elf", compressed);
+    const fs::path target = top.path / "shared/out.elf";
+    const std::vector<std::string> command{testing::tools.keldo.back(), top / "game.elf", target.string()};
+    const auto traced = system_calls_of(command, {}, traces / "trace");
+    if (!traced) {
+        GTEST_SKIP() << "strace is missing";
+    }
+    const std::vector<SystemCall>& calls = *traced;
+    const std::size_t first = first_call(calls, "openat", "game.elf");
+    const std::size_t done = first_call(calls, "write", "\"Done\\n\"", first);
+    ASSERT_LT(done, calls.size()) << "keldo said no \"Done\"";
+
+    for (std::size_t at = first; at <= done; ++at) {
+        fs::remove(target);
+        fs::remove_all(top.path / "private/evil");
+        const auto outcome = run_with_a_move_after(calls[at], command, {}, [&] {
+            run_program({"ln", "-s", "../private/evil", target.string()}, {.unprivileged = true});
+        });
+        const std::string context = "after " + calls[at].line;
+        ASSERT_TRUE(outcome) << "keldo never made that call; " << context;
+        EXPECT_EQ(names_in(top.path / "private"), std::vector<std::string>{}) << context;
+        const bool done_here = outcome->standard_output == banner + "Done\n";
+        EXPECT_TRUE(done_here || outcome->standard_output == banner + create_error) << context;
+        EXPECT_EQ(outcome->exit_status, done_here ? 0 : 1) << context;
+        EXPECT_EQ(names_in(top.path / "shared"), std::vector<std::string>{"out.elf"}) << context;
+        EXPECT_EQ(!fs::is_symlink(target), done_here) << context;
+        if (done_here) {
+            EXPECT_EQ(read_file(target), decoded) << context;
+        }
+    }
+}
+
+// In place, the file at the name swapped for another since it was looked at, by its owner, as keldo
+// is about to open it: a FIFO (with a reader, which would take the bytes; without one, the open would
+// wait for ever) or another file of the owner's. Neither is written: "File create error".
+TEST(KeldoReplace, InPlaceAFileSwappedInSinceItWasLookedAtIsNotWritten)
+{
+    if (windows_runner()) {
+        GTEST_SKIP() << "POSIX folders and FIFOs";
+    }
+    if (!testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to swap a file in a folder its owner may not write";
+    }
+    for (const bool fifo : {true, false}) {
+        testing::TemporaryFolder top;
+        testing::TemporaryFolder traces;
+        fs::permissions(top.path, open_folder);
+        fs::permissions(traces.path, fs::perms::all); // written by strace as nobody
+        const fs::path place = top.path / "place";
+        fs::create_directory(place);
+        write_file(place / "game.elf", compressed);
+        write_file(place / "out.elf", old_output);
+        write_file(top / "other.elf", old_output);
+        for (const fs::path& path : {place, place / "game.elf", place / "out.elf", top.path / "other.elf"}) {
+            ASSERT_EQ(chown(path.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID), 0);
+        }
+        fs::permissions(place, read_only);
+        const std::vector<std::string> command{keldo_for_anyone(top), (place / "game.elf").string(),
+                                               (place / "out.elf").string()};
+        const testing::RunOptions as_nobody{.unprivileged = true};
+        const auto traced = system_calls_of(command, as_nobody, traces / "trace");
+        if (!traced) {
+            GTEST_SKIP() << "strace is missing";
+        }
+        const std::vector<SystemCall>& calls = *traced;
+        // The last open of out.elf for writing, with no O_CREAT: the one in place.
+        std::size_t opened = calls.size();
+        for (std::size_t at = 0; at < calls.size(); ++at) {
+            const std::string& line = calls[at].line;
+            if (calls[at].name == "openat" && line.find("out.elf\", O_WRONLY") != std::string::npos &&
+                line.find("O_CREAT") == std::string::npos) {
+                opened = at;
+            }
+        }
+        ASSERT_LT(opened, calls.size()) << "keldo did not write in place";
+        ASSERT_GT(opened, 0U);
+        write_file(place / "out.elf", old_output);
+
+        const fs::path swapped_in = top.path / "swapped-in";
+        int reader = -1;
+        if (fifo) {
+            ASSERT_EQ(mkfifo(swapped_in.c_str(), 0666), 0) << std::strerror(errno);
+            reader = open(swapped_in.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(reader, 0) << std::strerror(errno);
+        } else {
+            fs::create_hard_link(top.path / "other.elf", swapped_in);
+        }
+        const auto outcome = run_with_a_move_after(calls[opened - 1], command, as_nobody,
+                                                   [&] { fs::rename(swapped_in, place / "out.elf"); });
+        fs::permissions(place, fs::perms::owner_all);
+        const std::string context = fifo ? "a FIFO" : "another file";
+        ASSERT_TRUE(outcome) << context;
+        EXPECT_EQ(outcome->standard_output, banner + create_error) << context;
+        EXPECT_EQ(outcome->exit_status, 1) << context;
+        if (fifo) {
+            std::array<char, 16> taken{};
+            EXPECT_LE(read(reader, taken.data(), taken.size()), 0) << "bytes written into the FIFO";
+            close(reader);
+            EXPECT_EQ(fs::status(place / "out.elf").type(), fs::file_type::fifo);
+        } else {
+            EXPECT_EQ(read_file(top.path / "other.elf"), old_output);
+        }
+        EXPECT_EQ(names_in(place), (std::vector<std::string>{"game.elf", "out.elf"})) << context;
+    }
 }
 
 // A test name's part: letters, digits and underscores (RTMIN_1 for RTMIN+1).
