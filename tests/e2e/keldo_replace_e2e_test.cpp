@@ -1253,6 +1253,70 @@ TEST(KeldoReplace, InPlaceAFileSwappedInSinceItWasLookedAtIsNotWritten)
     }
 }
 
+// An error (EIO) at any call that reads the old file's rights or gives them to the new one, from the
+// new file's first write to its link into place: the replace is refused with "File write error", the
+// old file as it was, nothing left; or it is done with the rights whole. The copy of a user attribute aside, kept as
+// well as can be, and the closing of the old file, which reads nothing.
+TEST(KeldoReplace, AnErrorReadingOrGivingTheOldRightsRefusesTheReplace)
+{
+    if (windows_runner()) {
+        GTEST_SKIP() << "POSIX rights";
+    }
+    if (!testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to mount a file system with ACLs and to give a file to another user";
+    }
+    testing::TemporaryFolder top;
+    testing::TemporaryFolder traces;
+    const MountedFileSystem disk{top.path / "disk", Medium::ext4};
+    if (!disk.why_not().empty()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    const fs::path place = top.path / "disk/place";
+    fs::create_directory(place);
+    write_file(place / "game.elf", compressed);
+    const fs::path target = place / "out.elf";
+    const auto make_old_file = [&] {
+        write_file(target, old_output);
+        ASSERT_EQ(chown(target.c_str(), 2001, 2001), 0);
+        set_acl(target, shared_with_user_1);
+        ASSERT_EQ(setxattr(target.c_str(), "user.origin", "mastered", 8, 0), 0);
+    };
+    make_old_file();
+    const std::string rights_before = access_rights(target);
+    const std::vector<std::string> command{testing::tools.keldo.back(), (place / "game.elf").string(), target.string()};
+    const auto traced = system_calls_of(command, {}, traces / "trace");
+    if (!traced) {
+        GTEST_SKIP() << "strace is missing";
+    }
+    const std::vector<SystemCall>& calls = *traced;
+    ASSERT_EQ(access_rights(target), rights_before) << "the rights are not taken over whole";
+    const std::size_t made = first_call(calls, "openat", "O_TMPFILE");
+    const std::size_t linked = first_call(calls, "linkat", " = 0", made);
+    ASSERT_LT(linked, calls.size()) << "keldo wrote no file without a name";
+
+    for (std::size_t at = made + 1; at < linked; ++at) {
+        const SystemCall& call = calls[at];
+        if (call.name == "close" || (call.name == "fsetxattr" && call.line.find("\"user.") != std::string::npos)) {
+            continue;
+        }
+        make_old_file();
+        std::vector<std::string> failing{
+            "strace",    "-f", "-o",
+            "/dev/null", "-e", "inject=" + call.name + ":error=EIO:when=" + std::to_string(call.occurrence)};
+        failing.insert(failing.end(), command.begin(), command.end());
+        const auto outcome = run_program(failing, {});
+        // A call whose failure has another way round (the old file opened for writing where it cannot be
+        // for reading, say) may end in "Done", but only with the rights whole.
+        const std::string context = "EIO at " + call.line;
+        const bool done = outcome.standard_output == banner + "Done\n";
+        EXPECT_TRUE(done || outcome.standard_output == banner + "File write error\n") << context;
+        EXPECT_EQ(outcome.exit_status, done ? 0 : 1) << context;
+        EXPECT_EQ(read_file(target), done ? decoded : old_output) << context;
+        EXPECT_EQ(access_rights(target), rights_before) << context;
+        EXPECT_EQ(names_in(place), (std::vector<std::string>{"game.elf", "out.elf"})) << context;
+    }
+}
+
 // A test name's part: letters, digits and underscores (RTMIN_1 for RTMIN+1).
 std::string signal_name(int signal_number)
 {
