@@ -70,6 +70,8 @@ public:
     const std::string& name() const noexcept { return name_; }
 
 private:
+    // Signals that no handler may catch wait for as long as the temporary can have a name.
+    HeldSignals uncatchable_held_{HeldSignals::Which::the_c_librarys_own};
     int folder_;
     std::string name_;
 };

@@ -18,10 +18,13 @@ void disarm_signal_cleanup();
 
 // While alive, every signal that can be held waits (all but SIGKILL and SIGSTOP), so that a file made
 // and then armed for in its lifetime is never caught in between (a signal then would leave it behind),
-// and so that a write that cannot be undone is not cut short.
+// and so that a write that cannot be undone is not cut short; or only those that end a process but
+// that no handler may catch, as the C library keeps them for itself (glibc's 32 and 33), for as long
+// as a temporary has a name.
 class HeldSignals {
 public:
-    HeldSignals() noexcept;
+    enum class Which { every, the_c_librarys_own };
+    explicit HeldSignals(Which which = Which::every) noexcept;
     HeldSignals(const HeldSignals&) = delete;
     HeldSignals& operator=(const HeldSignals&) = delete;
     ~HeldSignals();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +65,18 @@ extern "C" void remove_temporary_and_end(int signal_number)
     std::raise(signal_number);
 }
 
+// The mask is given to the kernel itself: the C library keeps a few real-time signals for its own
+// use (glibc 32 and 33), which end a process that has not asked for them, and which its sigprocmask
+// leaves out of any mask, as its sigaction refuses them a handler.
+void change_mask(int how, const sigset_t* set, sigset_t* previous)
+{
+#if defined(__linux__)
+    syscall(SYS_rt_sigprocmask, how, set, previous, _NSIG / 8);
+#else
+    sigprocmask(how, set, previous);
+#endif
+}
+
 // One call a signal: the handler goes in and the action it replaces comes out, and only a signal that
 // was ignored gets its action back. Called with the signals held, so that none of them can reach the
 // handler in between; setting an ignored signal's action back also drops one that came meanwhile.
@@ -107,14 +120,26 @@ void arm_signal_cleanup(int folder, const std::string& name)
 
 void disarm_signal_cleanup() { armed = 0; }
 
-HeldSignals::HeldSignals() noexcept
+HeldSignals::HeldSignals(Which which) noexcept
 {
-    // Every signal that can be held: one that would not end the process waits a moment too.
     sigset_t held;
-    sigfillset(&held);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
+    // Every signal that can be held: one that would not end the process waits a moment too.
+    std::memset(&held, 0xFF, sizeof held);
+    if (which == Which::the_c_librarys_own) {
+        sigset_t open_to_programs;
+        sigfillset(&open_to_programs);
+        // Bit by bit, whatever the layout: all of them but those open to programs.
+        std::array<unsigned char, sizeof(sigset_t)> bits{};
+        std::memcpy(bits.data(), &open_to_programs, bits.size());
+        for (unsigned char& byte : bits) {
+            byte = static_cast<unsigned char>(~byte);
+        }
+        std::memcpy(&held, bits.data(), bits.size());
+    }
+    sigemptyset(&previous_);
+    change_mask(SIG_BLOCK, &held, &previous_);
 }
 
-HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+HeldSignals::~HeldSignals() { change_mask(SIG_SETMASK, &previous_, nullptr); }
 
 } // namespace keldo::file_system
