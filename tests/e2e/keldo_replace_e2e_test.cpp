@@ -325,6 +325,7 @@ struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
     int folder_flags = 0;                       // FS_APPEND_FL, FS_IMMUTABLE_FL, set once the files are in
     std::string bind_mounted_from{};            // the target is this file of the folder, mounted over it
     bool target_kept_by_root = false;           // the target belongs to root, not to nobody
+    bool target_in_roots_group = false;         // the target is nobody's, in root's group, which nobody is not in
     std::string new_rights{};                   // the replaced file's (as access_rights says), where not the old's
     std::size_t attribute_size = 0;             // with target_acl: user.origin of this many bytes, not "mastered"
     std::string fault{};                        // a system call that fails, as strace's -e inject= says it
@@ -368,7 +369,7 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
         GTEST_SKIP() << "POSIX folders and permissions";
     }
     const bool needs_root = c.others_own_the_files || c.medium != Medium::usual || c.runs_as != User::nobody ||
-                            !c.bind_mounted_from.empty();
+                            !c.bind_mounted_from.empty() || c.target_in_roots_group;
     if (needs_root && !testing::running_as_root()) {
         GTEST_SKIP() << "needs root to give the files to another user, to mount a file system or to drop a capability";
     }
@@ -422,8 +423,9 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
                 chown(place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
             for (const auto& entry : fs::recursive_directory_iterator{place}) {
                 if (!c.target_kept_by_root || entry.path() != written) {
-                    [[maybe_unused]] const int given =
-                        lchown(entry.path().c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
+                    const bool roots_group = c.target_in_roots_group && entry.path() == written;
+                    [[maybe_unused]] const int given = lchown(entry.path().c_str(), testing::UNPRIVILEGED_ID,
+                                                              roots_group ? 0 : testing::UNPRIVILEGED_ID);
                 }
             }
         }
@@ -695,6 +697,20 @@ INSTANTIATE_TEST_SUITE_P(
                       .target_kept_by_root = true,
                       .new_rights = "100660 65534:65534 acl:1:4294967295:6 acl:2:65534:6 acl:4:4294967295:0 "
                                     "acl:16:4294967295:6 acl:32:4294967295:0 user.origin=mastered"},
+        // Nobody's file in root's group: its group cannot be given, and the group the new file is in
+        // gets only what others had, none (0640 becomes 0600) or some (0604 becomes 0644).
+        AwkwardTarget{.name = "another_groups_file_others_have_nothing",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .target_mode = owner_reads_group_reads,
+                      .target_in_roots_group = true,
+                      .new_rights = "100600 65534:65534"},
+        AwkwardTarget{.name = "another_groups_file_others_may_read",
+                      .folder_mode = open_folder,
+                      .target = "out.elf",
+                      .target_mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+                      .target_in_roots_group = true,
+                      .new_rights = "100644 65534:65534"},
         AwkwardTarget{.name = "root_without_cap_fowner_another_users_file",
                       .folder_mode = open_folder,
                       .target = "out.elf",
@@ -1388,8 +1404,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, KeldoReplaceSignalled, ::testing::Values(SIGIN
 struct StoppedWrite {
     std::string name;
     bool without_descriptor_folder;
-    bool new_name;      // out.elf does not exist yet
-    bool dangling_link; // new_name is link.elf, a link to real/target.elf, which is missing
+    bool through_bindfs; // in a folder seen through bindfs, which has no unnamed files: the named temporary's route
+    bool new_name;       // out.elf does not exist yet
+    bool dangling_link;  // new_name is link.elf, a link to real/target.elf, which is missing
     int signal;
 };
 
@@ -1403,18 +1420,27 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX signals";
     }
-    if (c.without_descriptor_folder && !testing::running_as_root()) {
-        GTEST_SKIP() << "needs root to run keldo with an empty /proc/self/fd";
+    if ((c.without_descriptor_folder || c.through_bindfs) && !testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to run keldo with an empty /proc/self/fd, or to mount a file system";
     }
-    testing::TemporaryFolder folder;
+    testing::TemporaryFolder top;
     testing::TemporaryFolder traces;
-    write_file(folder / "game.elf", compressed);
-    fs::create_directory(folder.path / "real");
-    if (c.dangling_link) {
-        fs::create_symlink("real/target.elf", folder.path / "link.elf");
+    std::optional<MountedFileSystem> view;
+    fs::path folder = top.path;
+    if (c.through_bindfs) {
+        folder = top.path / "view";
+        view.emplace(folder, Medium::bindfs);
+        if (!view->why_not().empty()) {
+            GTEST_SKIP() << view->why_not();
+        }
     }
-    const std::string target = folder / (c.dangling_link ? "link.elf" : "out.elf");
-    const fs::path written = c.dangling_link ? folder.path / "real/target.elf" : folder.path / "out.elf";
+    write_file(folder / "game.elf", compressed);
+    fs::create_directory(folder / "real");
+    if (c.dangling_link) {
+        fs::create_symlink("real/target.elf", folder / "link.elf");
+    }
+    const std::string target = (folder / (c.dangling_link ? "link.elf" : "out.elf")).string();
+    const fs::path written = c.dangling_link ? folder / "real/target.elf" : folder / "out.elf";
     const auto reset = [&] {
         if (c.dangling_link || c.new_name) {
             fs::remove(written);
@@ -1423,9 +1449,9 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
         }
     };
     const testing::RunOptions options{.without_descriptor_folder = c.without_descriptor_folder};
-    const std::vector<std::string> command{testing::tools.keldo.back(), folder / "game.elf", target};
+    const std::vector<std::string> command{testing::tools.keldo.back(), (folder / "game.elf").string(), target};
     reset();
-    const auto first_run = testing::run_tool(testing::tools.keldo, {folder / "game.elf", target}, options);
+    const auto first_run = testing::run_tool(testing::tools.keldo, {(folder / "game.elf").string(), target}, options);
     if (c.without_descriptor_folder && first_run.exit_status == 126) {
         GTEST_SKIP() << "cannot mount an empty file system over /proc/self/fd in a mount namespace";
     }
@@ -1438,14 +1464,15 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     const std::vector<SystemCall>& calls = *traced;
     const Bytes new_output = read_file(written);
     // On the named temporary's route, from its making on: the calls before are the usual route's.
+    const bool named_route = c.without_descriptor_folder || c.through_bindfs;
     const std::size_t first =
-        c.without_descriptor_folder ? first_call(calls, "openat", "O_CREAT") : first_call(calls, "openat", "game.elf");
+        named_route ? first_call(calls, "openat", "O_CREAT") : first_call(calls, "openat", "game.elf");
     const std::size_t done = first_call(calls, "write", "\"Done\\n\"", first);
     ASSERT_LT(done, calls.size()) << "keldo said no \"Done\"";
 
     for (std::size_t at = first; at <= done; ++at) {
         reset();
-        const auto listings_before = listings(folder.path);
+        const auto listings_before = listings(folder);
         const auto outcome = run_signalled_at(calls[at], c.signal, command, options);
         const std::string context = "at " + calls[at].line;
         EXPECT_EQ(outcome.signal, c.signal) << context;
@@ -1453,7 +1480,7 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
         auto listings_done = listings_before;
         if (c.dangling_link) {
             EXPECT_TRUE(fs::is_symlink(target)) << context;
-            listings_done[fs::relative(written.parent_path(), folder.path).string()] = {"target.elf"};
+            listings_done[fs::relative(written.parent_path(), folder).string()] = {"target.elf"};
         } else if (c.new_name) {
             listings_done["."] = {"game.elf", "out.elf", "real"};
         }
@@ -1463,9 +1490,9 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
             const Bytes left = read_file(written);
             EXPECT_TRUE(left == old_output || left == new_output) << context;
         }
-        const auto listings_after = listings(folder.path);
+        const auto listings_after = listings(folder);
         EXPECT_TRUE(listings_after == listings_before || listings_after == listings_done) << context;
-        for (const auto& entry : fs::recursive_directory_iterator{folder.path}) {
+        for (const auto& entry : fs::recursive_directory_iterator{folder}) {
             if (entry.path().filename().string().starts_with(".")) {
                 fs::remove(entry.path());
             }
@@ -1519,19 +1546,19 @@ std::vector<StoppedWrite> all_stopped_writes()
 {
     std::vector<StoppedWrite> cases;
     const std::vector<int> every_one = ending_signals();
-    for (const StoppedWrite& route :
-         {StoppedWrite{"usual", false, false, false, 0}, StoppedWrite{"usual_new_name", false, true, false, 0},
-          StoppedWrite{"named_temporary", true, false, false, 0}}) {
+    for (const StoppedWrite& route : {StoppedWrite{"usual", false, false, false, false, 0},
+                                      StoppedWrite{"usual_new_name", false, false, true, false, 0},
+                                      StoppedWrite{"named_temporary", false, true, false, false, 0}}) {
         for (const StoppedWrite& c : stopped_writes(route, every_one)) {
             cases.push_back(c);
         }
     }
-    for (const StoppedWrite& c :
-         stopped_writes({"named_temporary_link_to_a_missing_file", true, false, true, 0}, {SIGINT, SIGPIPE, SIGUSR1})) {
+    for (const StoppedWrite& c : stopped_writes({"named_temporary_link_to_a_missing_file", true, false, false, true, 0},
+                                                {SIGINT, SIGPIPE, SIGUSR1})) {
         cases.push_back(c);
     }
     for (const StoppedWrite& c :
-         stopped_writes({"link_to_a_missing_file", false, false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
+         stopped_writes({"link_to_a_missing_file", false, false, false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
         cases.push_back(c);
     }
     return cases;
