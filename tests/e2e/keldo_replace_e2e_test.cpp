@@ -303,16 +303,12 @@ private:
 // restricted container, replacing nobody's file.
 enum class User { nobody, root, root_without_cap_fowner };
 
-// Fields in the order that reads best in the table of cases, not the order that packs best.
-struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
-    std::string name;
+// How a case's place is made, and who runs keldo there.
+struct Preparation { // NOLINT(clang-analyzer-optin.performance.Padding)
     fs::perms folder_mode;
-    std::string target{};              // the name keldo writes, in the folder
-    bool target_exists = true;         // with old_output, or the input itself when it is "game.elf"
-    bool others_own_the_files = false; // the folder and target belong to root, keldo runs as nobody
-    std::string failing_message = "File write error\n";
-    std::string message = "Done\n";
-    bool in_place = false;              // the folder takes no new file from keldo: the old one is overwritten
+    std::string target{};               // the name keldo writes, in the folder
+    bool target_exists = true;          // with old_output, or the input itself when it is "game.elf"
+    bool others_own_the_files = false;  // the folder and target belong to root, keldo runs as nobody
     std::size_t old_length = 0;         // the old file has this many bytes, not old_output's
     bool file_size_signal_kept = false; // crossing the file-size limit would end keldo
     std::string links_to{};             // the target is a link to this missing file, relative to the folder
@@ -321,14 +317,27 @@ struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
     User runs_as = User::nobody;                // the folder and target (unless others_own_the_files) belong to nobody
     fs::perms target_mode = fs::perms::unknown; // else the mode write_file gives
     std::vector<AclEntry> target_acl{};         // the old file's access ACL
+    std::size_t attribute_size = 0;             // with target_acl: user.origin of this many bytes, not "mastered"
     std::vector<AclEntry> folder_default_acl{}; // the ACL that new files in the folder take
     int folder_flags = 0;                       // FS_APPEND_FL, FS_IMMUTABLE_FL, set once the files are in
     std::string bind_mounted_from{};            // the target is this file of the folder, mounted over it
     bool target_kept_by_root = false;           // the target belongs to root, not to nobody
     bool target_in_roots_group = false;         // the target is nobody's, in root's group, which nobody is not in
-    std::string new_rights{};                   // the replaced file's (as access_rights says), where not the old's
-    std::size_t attribute_size = 0;             // with target_acl: user.origin of this many bytes, not "mastered"
     std::string fault{};                        // a system call that fails, as strace's -e inject= says it
+};
+
+// What keldo says and leaves there: once as it is, once with a file-size limit that makes the write fail.
+struct Expectation {
+    std::string message = "Done\n";
+    std::string failing_message = "File write error\n";
+    bool in_place = false;    // the folder takes no new file from keldo: the old one is overwritten
+    std::string new_rights{}; // the replaced file's (as access_rights says), where not the old's
+};
+
+struct AwkwardTarget {
+    std::string name;
+    Preparation place;
+    Expectation expected{};
 };
 
 void PrintTo(const AwkwardTarget& c, std::ostream* os) { *os << c.name; }
@@ -361,10 +370,110 @@ fs::path path_of_length(const fs::path& folder, std::size_t length)
     return path / std::string(longest - 4, 'n').append(".elf");
 }
 
+// A case's place as its preparation makes it, and what was there before keldo ran.
+struct PreparedPlace {
+    testing::TemporaryFolder top;
+    std::optional<MountedFileSystem> disk;
+    std::optional<BindMount> bound;
+    fs::path place, target, written;
+    std::string input;
+    Bytes old_target;
+    testing::RunOptions options_of_user;
+    fs::path reference; // a new file made by touch, as any new file is made there
+    std::map<std::string, std::vector<std::string>> listings_before;
+    std::string rights_before;
+    ino_t inode_before = 0;
+    std::uintmax_t free_before = 0;
+    std::string why_not; // empty once made
+};
+
+void prepare(PreparedPlace& p, const Preparation& c)
+{
+    fs::permissions(p.top.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    p.place = p.top.path / "place";
+    if (c.medium != Medium::usual) {
+        p.disk.emplace(p.top.path / "disk", c.medium);
+        if (!p.disk->why_not().empty()) {
+            p.why_not = p.disk->why_not();
+            return;
+        }
+        p.place = p.top.path / "disk/place";
+    }
+    fs::create_directory(p.place);
+    p.input = (p.place / "game.elf").string();
+    p.target = c.path_length != 0 ? path_of_length(p.place, c.path_length) : p.place / c.target;
+    fs::create_directories(p.target.parent_path());
+    write_file(p.input, compressed);
+    p.old_target = c.target == "game.elf" ? compressed
+                   : c.old_length != 0    ? testing::executable_like(c.old_length, 3)
+                                          : old_output;
+    if (c.target_exists && c.target != "game.elf") {
+        write_file(c.bind_mounted_from.empty() ? p.target : p.place / c.bind_mounted_from, p.old_target);
+    }
+    if (!c.bind_mounted_from.empty()) {
+        write_file(p.target, testing::hex("00"));
+        p.bound.emplace(p.place / c.bind_mounted_from, p.target);
+    }
+    if (!c.links_to.empty()) {
+        fs::create_directories((p.place / c.links_to).parent_path());
+        fs::create_symlink(c.links_to, p.target);
+    }
+    p.written = c.links_to.empty() ? p.target : p.place / c.links_to;
+    if (c.target_mode != fs::perms::unknown) {
+        fs::permissions(p.written, c.target_mode);
+    }
+    if (!c.target_acl.empty()) {
+        set_acl(p.written, c.target_acl);
+        const std::string origin = c.attribute_size != 0 ? std::string(c.attribute_size, 'm') : "mastered";
+        EXPECT_EQ(setxattr(p.written.c_str(), "user.origin", origin.data(), origin.size(), 0), 0)
+            << std::strerror(errno);
+    }
+    if (!c.folder_default_acl.empty()) {
+        set_acl(p.written.parent_path(), c.folder_default_acl, true);
+    }
+    if (testing::running_as_root() && !c.others_own_the_files && c.runs_as != User::root) {
+        [[maybe_unused]] const int place_given =
+            chown(p.place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
+        for (const auto& entry : fs::recursive_directory_iterator{p.place}) {
+            if (!c.target_kept_by_root || entry.path() != p.written) {
+                const bool roots_group = c.target_in_roots_group && entry.path() == p.written;
+                [[maybe_unused]] const int given =
+                    lchown(entry.path().c_str(), testing::UNPRIVILEGED_ID, roots_group ? 0 : testing::UNPRIVILEGED_ID);
+            }
+        }
+    }
+    if (c.others_own_the_files) {
+        fs::permissions(p.target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    }
+    p.options_of_user = {.unprivileged = c.runs_as == User::nobody,
+                         .without_cap_fowner = c.runs_as == User::root_without_cap_fowner};
+    // What any new file gets in that folder, from the same user: open(..., 0666), as touch makes it.
+    p.reference = p.written.parent_path() / "made-by-touch";
+    if (!c.target_exists) {
+        run_program({"touch", p.reference.string()}, p.options_of_user);
+    }
+    if (p.disk) {
+        p.disk->fill();
+    }
+    std::error_code refused; // by a file system that stores no mode, which the case then does not need
+    fs::permissions(p.place, c.folder_mode, refused);
+    if (c.folder_flags != 0) {
+        set_folder_flags(p.place, c.folder_flags);
+    }
+    p.listings_before = listings(p.place);
+    p.rights_before = access_rights(p.written);
+    struct stat old_status {};
+    stat(p.written.c_str(), &old_status);
+    p.inode_before = old_status.st_ino;
+    p.free_before = p.disk ? p.disk->free_bytes().first : 0;
+}
+
 // Each case runs twice: once with a file-size limit, so that the write fails part-way, and once without.
 TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
 {
-    const AwkwardTarget& c = GetParam();
+    const Preparation& c = GetParam().place;
+    const Expectation& expected = GetParam().expected;
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX folders and permissions";
     }
@@ -374,92 +483,17 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
         GTEST_SKIP() << "needs root to give the files to another user, to mount a file system or to drop a capability";
     }
     for (const bool write_fails : {true, false}) {
-        testing::TemporaryFolder top;
-        fs::permissions(top.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-        std::optional<MountedFileSystem> disk;
-        fs::path place = top.path / "place";
-        if (c.medium != Medium::usual) {
-            disk.emplace(top.path / "disk", c.medium);
-            if (!disk->why_not().empty()) {
-                GTEST_SKIP() << disk->why_not();
-            }
-            place = top.path / "disk/place";
+        PreparedPlace p;
+        prepare(p, c);
+        if (!p.why_not.empty()) {
+            GTEST_SKIP() << p.why_not;
         }
-        fs::create_directory(place);
-        const std::string input = (place / "game.elf").string();
-        const fs::path target = c.path_length != 0 ? path_of_length(place, c.path_length) : place / c.target;
-        fs::create_directories(target.parent_path());
-        write_file(input, compressed);
-        const Bytes old_target = c.target == "game.elf" ? compressed
-                                 : c.old_length != 0    ? testing::executable_like(c.old_length, 3)
-                                                        : old_output;
-        if (c.target_exists && c.target != "game.elf") {
-            write_file(c.bind_mounted_from.empty() ? target : place / c.bind_mounted_from, old_target);
-        }
-        std::optional<BindMount> bound;
-        if (!c.bind_mounted_from.empty()) {
-            write_file(target, testing::hex("00"));
-            bound.emplace(place / c.bind_mounted_from, target);
-        }
-        if (!c.links_to.empty()) {
-            fs::create_directories((place / c.links_to).parent_path());
-            fs::create_symlink(c.links_to, target);
-        }
-        const fs::path written = c.links_to.empty() ? target : place / c.links_to;
-        if (c.target_mode != fs::perms::unknown) {
-            fs::permissions(written, c.target_mode);
-        }
-        if (!c.target_acl.empty()) {
-            set_acl(written, c.target_acl);
-            const std::string origin = c.attribute_size != 0 ? std::string(c.attribute_size, 'm') : "mastered";
-            EXPECT_EQ(setxattr(written.c_str(), "user.origin", origin.data(), origin.size(), 0), 0)
-                << std::strerror(errno);
-        }
-        if (!c.folder_default_acl.empty()) {
-            set_acl(written.parent_path(), c.folder_default_acl, true);
-        }
-        if (testing::running_as_root() && !c.others_own_the_files && c.runs_as != User::root) {
-            [[maybe_unused]] const int place_given =
-                chown(place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
-            for (const auto& entry : fs::recursive_directory_iterator{place}) {
-                if (!c.target_kept_by_root || entry.path() != written) {
-                    const bool roots_group = c.target_in_roots_group && entry.path() == written;
-                    [[maybe_unused]] const int given = lchown(entry.path().c_str(), testing::UNPRIVILEGED_ID,
-                                                              roots_group ? 0 : testing::UNPRIVILEGED_ID);
-                }
-            }
-        }
-        if (c.others_own_the_files) {
-            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-        }
-        const testing::RunOptions options_of_user{.unprivileged = c.runs_as == User::nobody,
-                                                  .without_cap_fowner = c.runs_as == User::root_without_cap_fowner};
-        // What any new file gets in that folder, from the same user: open(..., 0666), as touch makes it.
-        const fs::path reference = written.parent_path() / "made-by-touch";
-        if (!c.target_exists && c.message == "Done\n") {
-            ASSERT_EQ(run_program({"touch", reference.string()}, options_of_user).exit_status, 0);
-        }
-        if (disk) {
-            disk->fill();
-        }
-        std::error_code refused; // by a file system that stores no mode, which the case then does not need
-        fs::permissions(place, c.folder_mode, refused);
-        if (c.folder_flags != 0) {
-            set_folder_flags(place, c.folder_flags);
-        }
-        const auto listings_before = listings(place);
-        const std::string rights_before = access_rights(written);
-        struct stat old_status {};
-        stat(written.c_str(), &old_status);
-        const std::uintmax_t free_before = disk ? disk->free_bytes().first : 0;
-
-        testing::RunOptions options = options_of_user;
+        testing::RunOptions options = p.options_of_user;
         if (write_fails) {
             options.file_size_limit = FILE_SIZE_LIMIT;
             options.file_size_signal_kept = c.file_size_signal_kept;
         }
-        std::vector<std::string> command{keldo_for_anyone(top), input, target.string()};
+        std::vector<std::string> command{keldo_for_anyone(p.top), p.input, p.target.string()};
         if (!c.fault.empty()) {
             command.insert(command.begin(), {"strace", "-f", "-o", "/dev/null", "-e", "inject=" + c.fault});
         }
@@ -468,46 +502,47 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
             GTEST_SKIP() << "strace is missing";
         }
         if (c.folder_flags != 0) {
-            set_folder_flags(place, 0);
+            set_folder_flags(p.place, 0);
         }
-        fs::permissions(place, fs::perms::owner_all, refused);
+        std::error_code refused;
+        fs::permissions(p.place, fs::perms::owner_all, refused);
 
-        const std::string& message = write_fails ? c.failing_message : c.message;
+        const std::string& message = write_fails ? expected.failing_message : expected.message;
         const bool done = message == "Done\n";
         const std::string context = "write fails: " + std::to_string(write_fails);
         EXPECT_EQ(outcome.standard_output, console(banner + message)) << context;
         EXPECT_EQ(outcome.standard_error, "");
         EXPECT_EQ(outcome.exit_status, done ? 0 : 1);
         if (c.target_exists || done) {
-            EXPECT_EQ(read_file(written), done ? decoded : old_target) << context;
+            EXPECT_EQ(read_file(p.written), done ? decoded : p.old_target) << context;
         }
         if (c.target_exists && done) {
             struct stat new_status {};
-            stat(written.c_str(), &new_status);
-            EXPECT_EQ(new_status.st_ino == old_status.st_ino, c.in_place) << "the same file, overwritten";
+            stat(p.written.c_str(), &new_status);
+            EXPECT_EQ(new_status.st_ino == p.inode_before, expected.in_place) << "the same file, overwritten";
         }
         // Exactly who could read and write it before, or what any new file gets there.
-        const std::string rights_expected = !c.target_exists                ? access_rights(reference)
-                                            : done && !c.new_rights.empty() ? c.new_rights
-                                                                            : rights_before;
+        const std::string rights_expected = !c.target_exists                       ? access_rights(p.reference)
+                                            : done && !expected.new_rights.empty() ? expected.new_rights
+                                                                                   : p.rights_before;
         if (c.target_exists || done) {
-            EXPECT_EQ(access_rights(written), rights_expected) << context;
+            EXPECT_EQ(access_rights(p.written), rights_expected) << context;
         }
         if (!c.links_to.empty()) {
-            EXPECT_TRUE(fs::is_symlink(target)) << context;
+            EXPECT_TRUE(fs::is_symlink(p.target)) << context;
         }
-        auto listings_after = listings_before;
+        auto listings_after = p.listings_before;
         if (done && !c.target_exists) {
-            auto& names = listings_after[fs::relative(written.parent_path(), place).string()];
-            names.push_back(written.filename().string());
+            auto& names = listings_after[fs::relative(p.written.parent_path(), p.place).string()];
+            names.push_back(p.written.filename().string());
             std::sort(names.begin(), names.end());
         }
-        EXPECT_EQ(listings(place), listings_after) << context;
-        if (disk && c.medium == Medium::full_ext4) {
+        EXPECT_EQ(listings(p.place), listings_after) << context;
+        if (p.disk && c.medium == Medium::full_ext4) {
             // All of it but a block that ext4 may keep for the file's map of extents, which a reservation
             // spread over the last free blocks made deeper.
-            const auto [free_after, block] = disk->free_bytes();
-            EXPECT_LE(free_before, free_after + block) << "the room the write took is given back; " << context;
+            const auto [free_after, block] = p.disk->free_bytes();
+            EXPECT_LE(p.free_before, free_after + block) << "the room the write took is given back; " << context;
         }
     }
 }
@@ -565,280 +600,239 @@ std::vector<AclEntry> new_files_shared_with_38_users()
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoReplaceTarget,
     ::testing::Values(
-        AwkwardTarget{.name = "read_only_folder", .folder_mode = read_only, .target = "out.elf", .in_place = true},
-        AwkwardTarget{.name = "read_only_folder_input_replaced_by_itself",
-                      .folder_mode = read_only,
-                      .target = "game.elf",
-                      .in_place = true},
-        AwkwardTarget{.name = "read_only_folder_new_name",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .failing_message = create_error,
-                      .message = create_error},
+        AwkwardTarget{"read_only_folder", {.folder_mode = read_only, .target = "out.elf"}, {.in_place = true}},
+        AwkwardTarget{"read_only_folder_input_replaced_by_itself",
+                      {.folder_mode = read_only, .target = "game.elf"},
+                      {.in_place = true}},
+        AwkwardTarget{"read_only_folder_new_name",
+                      {.folder_mode = read_only, .target = "out.elf", .target_exists = false},
+                      {.message = create_error, .failing_message = create_error}},
         // The limit falls inside the old file, which needs no new room: it is found before the first byte.
-        AwkwardTarget{.name = "read_only_folder_old_file_past_the_file_size_limit",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .old_length = 400000,
-                      .file_size_signal_kept = true},
-        AwkwardTarget{.name = "read_only_folder_full_ext4",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .message = "File write error\n",
-                      .in_place = true,
-                      .medium = Medium::full_ext4},
         AwkwardTarget{
-            .name = "name_of_250_bytes", .folder_mode = open_folder, .target = std::string(246, 'n') + ".elf"},
-        AwkwardTarget{.name = "new_name_of_250_bytes",
-                      .folder_mode = open_folder,
-                      .target = std::string(246, 'n') + ".elf",
-                      .target_exists = false},
-        AwkwardTarget{.name = "new_name_longer_than_a_name_may_be",
-                      .folder_mode = open_folder,
-                      .target = std::string(252, 'n') + ".elf",
-                      .target_exists = false,
-                      .failing_message = create_error,
-                      .message = create_error},
+            "read_only_folder_old_file_past_the_file_size_limit",
+            {.folder_mode = read_only, .target = "out.elf", .old_length = 400000, .file_size_signal_kept = true},
+            {.in_place = true}},
+        AwkwardTarget{"read_only_folder_full_ext4",
+                      {.folder_mode = read_only, .target = "out.elf", .medium = Medium::full_ext4},
+                      {.message = "File write error\n", .in_place = true}},
+        AwkwardTarget{"name_of_250_bytes", {.folder_mode = open_folder, .target = std::string(246, 'n') + ".elf"}},
+        AwkwardTarget{"new_name_of_250_bytes",
+                      {.folder_mode = open_folder, .target = std::string(246, 'n') + ".elf", .target_exists = false}},
+        AwkwardTarget{"new_name_longer_than_a_name_may_be",
+                      {.folder_mode = open_folder, .target = std::string(252, 'n') + ".elf", .target_exists = false},
+                      {.message = create_error, .failing_message = create_error}},
         // The temporary's own path would be longer than a path may be; its name in the folder is not.
-        AwkwardTarget{.name = "path_near_the_longest", .folder_mode = open_folder, .path_length = PATH_MAX - 6},
-        AwkwardTarget{.name = "new_path_near_the_longest",
-                      .folder_mode = open_folder,
-                      .target_exists = false,
-                      .path_length = PATH_MAX - 6},
-        AwkwardTarget{.name = "sticky_folder_another_users_file",
-                      .folder_mode = sticky_folder,
-                      .target = "out.elf",
-                      .others_own_the_files = true,
-                      .in_place = true},
-        AwkwardTarget{.name = "no_free_inode",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .message = "File write error\n",
-                      .medium = Medium::tmpfs_without_free_inodes},
-        AwkwardTarget{.name = "link_to_a_missing_file",
-                      .folder_mode = open_folder,
-                      .target = "link.elf",
-                      .target_exists = false,
-                      .links_to = "real/target.elf"},
-        AwkwardTarget{.name = "link_to_a_missing_file_full_ext4",
-                      .folder_mode = open_folder,
-                      .target = "link.elf",
-                      .target_exists = false,
-                      .message = "File write error\n",
-                      .links_to = "real/target.elf",
-                      .medium = Medium::full_ext4},
-        AwkwardTarget{.name = "link_to_itself",
-                      .folder_mode = open_folder,
-                      .target = "loop.elf",
-                      .target_exists = false,
-                      .failing_message = create_error,
-                      .message = create_error,
-                      .links_to = "loop.elf"},
-        AwkwardTarget{.name = "access_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .target_acl = shared_with_user_1},
-        AwkwardTarget{.name = "private_file_in_a_folder_with_a_default_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .target_mode = owner_reads_group_reads,
-                      .folder_default_acl = new_files_shared_with_user_1},
-        AwkwardTarget{.name = "new_name_in_a_folder_with_a_default_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .medium = Medium::ext4,
-                      .folder_default_acl = new_files_shared_with_user_1},
-        AwkwardTarget{.name = "append_only_folder",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_APPEND_FL},
-        AwkwardTarget{.name = "append_only_folder_new_name",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_APPEND_FL},
+        AwkwardTarget{"path_near_the_longest", {.folder_mode = open_folder, .path_length = PATH_MAX - 6}},
+        AwkwardTarget{"new_path_near_the_longest",
+                      {.folder_mode = open_folder, .target_exists = false, .path_length = PATH_MAX - 6}},
+        AwkwardTarget{"sticky_folder_another_users_file",
+                      {.folder_mode = sticky_folder, .target = "out.elf", .others_own_the_files = true},
+                      {.in_place = true}},
+        AwkwardTarget{"no_free_inode",
+                      {.folder_mode = open_folder, .target = "out.elf", .medium = Medium::tmpfs_without_free_inodes},
+                      {.message = "File write error\n"}},
+        AwkwardTarget{
+            "link_to_a_missing_file",
+            {.folder_mode = open_folder, .target = "link.elf", .target_exists = false, .links_to = "real/target.elf"}},
+        AwkwardTarget{"link_to_a_missing_file_full_ext4",
+                      {.folder_mode = open_folder,
+                       .target = "link.elf",
+                       .target_exists = false,
+                       .links_to = "real/target.elf",
+                       .medium = Medium::full_ext4},
+                      {.message = "File write error\n"}},
+        AwkwardTarget{
+            "link_to_itself",
+            {.folder_mode = open_folder, .target = "loop.elf", .target_exists = false, .links_to = "loop.elf"},
+            {.message = create_error, .failing_message = create_error}},
+        AwkwardTarget{"access_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .target_acl = shared_with_user_1}},
+        AwkwardTarget{"private_file_in_a_folder_with_a_default_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .target_mode = owner_reads_group_reads,
+                       .folder_default_acl = new_files_shared_with_user_1}},
+        AwkwardTarget{"new_name_in_a_folder_with_a_default_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::ext4,
+                       .folder_default_acl = new_files_shared_with_user_1}},
+        AwkwardTarget{
+            "append_only_folder",
+            {.folder_mode = open_folder, .target = "out.elf", .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
+            {.in_place = true}},
+        AwkwardTarget{"append_only_folder_new_name",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_APPEND_FL}},
         // Its flags are asked of the folder itself, which nobody may read here.
-        AwkwardTarget{.name = "append_only_folder_nobody_may_read",
-                      .folder_mode = write_and_enter_only,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_APPEND_FL},
-        AwkwardTarget{.name = "immutable_folder",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_IMMUTABLE_FL},
-        AwkwardTarget{.name = "immutable_folder_new_name",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .failing_message = create_error,
-                      .message = create_error,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_IMMUTABLE_FL},
+        AwkwardTarget{"append_only_folder_nobody_may_read",
+                      {.folder_mode = write_and_enter_only,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_APPEND_FL},
+                      {.in_place = true}},
+        AwkwardTarget{
+            "immutable_folder",
+            {.folder_mode = open_folder, .target = "out.elf", .medium = Medium::ext4, .folder_flags = FS_IMMUTABLE_FL},
+            {.in_place = true}},
+        AwkwardTarget{"immutable_folder_new_name",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_IMMUTABLE_FL},
+                      {.message = create_error, .failing_message = create_error}},
         // Written through its ACL, root's file cannot stay root's, nor in root's group: the group it is
         // in now gets only what others had.
-        AwkwardTarget{.name = "another_groups_file_written_through_its_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .target_mode = fs::perms::none,
-                      .target_acl = shared_with_nobody_and_the_group,
-                      .target_kept_by_root = true,
-                      .new_rights = "100660 65534:65534 acl:1:4294967295:6 acl:2:65534:6 acl:4:4294967295:0 "
-                                    "acl:16:4294967295:6 acl:32:4294967295:0 user.origin=mastered"},
+        AwkwardTarget{"another_groups_file_written_through_its_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .target_mode = fs::perms::none,
+                       .target_acl = shared_with_nobody_and_the_group,
+                       .target_kept_by_root = true},
+                      {.new_rights = "100660 65534:65534 acl:1:4294967295:6 acl:2:65534:6 acl:4:4294967295:0 "
+                                     "acl:16:4294967295:6 acl:32:4294967295:0 user.origin=mastered"}},
         // Nobody's file in root's group: its group cannot be given, and the group the new file is in
         // gets only what others had, none (0640 becomes 0600) or some (0604 becomes 0644).
-        AwkwardTarget{.name = "another_groups_file_others_have_nothing",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_mode = owner_reads_group_reads,
-                      .target_in_roots_group = true,
-                      .new_rights = "100600 65534:65534"},
-        AwkwardTarget{.name = "another_groups_file_others_may_read",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
-                      .target_in_roots_group = true,
-                      .new_rights = "100644 65534:65534"},
-        AwkwardTarget{.name = "root_without_cap_fowner_another_users_file",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .runs_as = User::root_without_cap_fowner,
-                      .target_acl = shared_with_user_1},
-        AwkwardTarget{.name = "fat_through_fuse",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::fat_through_fuse,
-                      .runs_as = User::root},
-        AwkwardTarget{.name = "fat_through_fuse_new_name",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .medium = Medium::fat_through_fuse,
-                      .runs_as = User::root},
+        AwkwardTarget{"another_groups_file_others_have_nothing",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_mode = owner_reads_group_reads,
+                       .target_in_roots_group = true},
+                      {.new_rights = "100600 65534:65534"}},
+        AwkwardTarget{"another_groups_file_others_may_read",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+                       .target_in_roots_group = true},
+                      {.new_rights = "100644 65534:65534"}},
+        AwkwardTarget{"root_without_cap_fowner_another_users_file",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .runs_as = User::root_without_cap_fowner,
+                       .target_acl = shared_with_user_1}},
+        AwkwardTarget{"fat_through_fuse",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::fat_through_fuse,
+                       .runs_as = User::root}},
+        AwkwardTarget{"fat_through_fuse_new_name",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::fat_through_fuse,
+                       .runs_as = User::root}},
         // The new file cannot be given the old one's mode, and keeps its private one.
-        AwkwardTarget{.name = "bindfs_refusing_modes",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::bindfs_refusing_modes,
-                      .runs_as = User::root,
-                      .new_rights = "100600 0:0"},
-        AwkwardTarget{.name = "bindfs_refusing_modes_new_name",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .medium = Medium::bindfs_refusing_modes,
-                      .runs_as = User::root},
+        AwkwardTarget{"bindfs_refusing_modes",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::bindfs_refusing_modes,
+                       .runs_as = User::root},
+                      {.new_rights = "100600 0:0"}},
+        AwkwardTarget{"bindfs_refusing_modes_new_name",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::bindfs_refusing_modes,
+                       .runs_as = User::root}},
         // No ACL to remove: nothing is asked of a mount that refuses every change of an attribute.
-        AwkwardTarget{.name = "bindfs_refusing_attribute_changes",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::bindfs_refusing_attributes,
-                      .runs_as = User::root},
+        AwkwardTarget{"bindfs_refusing_attribute_changes",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::bindfs_refusing_attributes,
+                       .runs_as = User::root}},
         // In place, with no fallocate and a file that may be written but not read.
-        AwkwardTarget{.name = "read_only_folder_write_only_file_without_fallocate",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::bindfs,
-                      .target_mode = fs::perms::owner_write},
-        AwkwardTarget{.name = "bind_mounted_target",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .bind_mounted_from = "host.elf"},
+        AwkwardTarget{"read_only_folder_write_only_file_without_fallocate",
+                      {.folder_mode = read_only,
+                       .target = "out.elf",
+                       .medium = Medium::bindfs,
+                       .target_mode = fs::perms::owner_write},
+                      {.in_place = true}},
+        AwkwardTarget{"bind_mounted_target",
+                      {.folder_mode = open_folder, .target = "out.elf", .bind_mounted_from = "host.elf"},
+                      {.in_place = true}},
         // The default ACL the new file takes goes before the attributes, whose room it could take.
-        AwkwardTarget{.name = "attribute_beside_an_inherited_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .target_acl = shared_with_user_1,
-                      .folder_default_acl = new_files_shared_with_38_users(),
-                      .attribute_size = 800},
+        AwkwardTarget{"attribute_beside_an_inherited_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .target_acl = shared_with_user_1,
+                       .attribute_size = 800,
+                       .folder_default_acl = new_files_shared_with_38_users()}},
         // The folder's flags cannot be read as the kernel keeps them (statx refused, as older container
         // profiles do): they are read as chattr reads them, or, where nobody may read the folder, the
         // folder is taken to keep every name.
-        AwkwardTarget{.name = "append_only_folder_statx_refused",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_APPEND_FL,
-                      .fault = "statx:error=EPERM"},
-        AwkwardTarget{.name = "append_only_folder_nobody_may_read_statx_refused",
-                      .folder_mode = write_and_enter_only,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_APPEND_FL,
-                      .fault = "statx:error=EPERM"},
+        AwkwardTarget{"append_only_folder_statx_refused",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_APPEND_FL,
+                       .fault = "statx:error=EPERM"},
+                      {.in_place = true}},
+        AwkwardTarget{"append_only_folder_nobody_may_read_statx_refused",
+                      {.folder_mode = write_and_enter_only,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_APPEND_FL,
+                       .fault = "statx:error=EPERM"},
+                      {.in_place = true}},
         // A truncate that fails is found before the first byte changes.
-        AwkwardTarget{.name = "read_only_folder_truncate_fails",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .message = "File write error\n",
-                      .in_place = true,
-                      .old_length = 400000,
-                      .fault = "ftruncate:error=EIO:when=1"},
+        AwkwardTarget{"read_only_folder_truncate_fails",
+                      {.folder_mode = read_only,
+                       .target = "out.elf",
+                       .old_length = 400000,
+                       .fault = "ftruncate:error=EIO:when=1"},
+                      {.message = "File write error\n", .in_place = true}},
         // A shorter file over the old one's blocks needs no room, which a nearly full XFS would refuse.
-        AwkwardTarget{.name = "read_only_folder_full_xfs_shorter_file",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .old_length = 400000,
-                      .medium = Medium::full_xfs},
+        AwkwardTarget{"read_only_folder_full_xfs_shorter_file",
+                      {.folder_mode = read_only, .target = "out.elf", .old_length = 400000, .medium = Medium::full_xfs},
+                      {.in_place = true}},
         // Set-user-ID and set-group-ID bits are cleared on every route, also where the kernel's
         // write would keep them (root writing).
-        AwkwardTarget{.name = "set_id_file",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .runs_as = User::root,
-                      .target_mode = set_id_program,
-                      .new_rights = "100755 0:0"},
-        AwkwardTarget{.name = "set_id_file_named_temporary",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::bindfs,
-                      .runs_as = User::root,
-                      .target_mode = set_id_program,
-                      .new_rights = "100755 0:0"},
-        AwkwardTarget{.name = "append_only_folder_set_id_file",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .runs_as = User::root,
-                      .target_mode = set_id_program,
-                      .folder_flags = FS_APPEND_FL,
-                      .new_rights = "100755 0:0"},
-        AwkwardTarget{.name = "bind_mounted_set_user_id_file",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .runs_as = User::root,
-                      .target_mode = set_user_id_program,
-                      .bind_mounted_from = "host.elf",
-                      .new_rights = "100755 0:0"},
+        AwkwardTarget{
+            "set_id_file",
+            {.folder_mode = open_folder, .target = "out.elf", .runs_as = User::root, .target_mode = set_id_program},
+            {.new_rights = "100755 0:0"}},
+        AwkwardTarget{"set_id_file_named_temporary",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::bindfs,
+                       .runs_as = User::root,
+                       .target_mode = set_id_program},
+                      {.new_rights = "100755 0:0"}},
+        AwkwardTarget{"append_only_folder_set_id_file",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .runs_as = User::root,
+                       .target_mode = set_id_program,
+                       .folder_flags = FS_APPEND_FL},
+                      {.in_place = true, .new_rights = "100755 0:0"}},
+        AwkwardTarget{"bind_mounted_set_user_id_file",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .runs_as = User::root,
+                       .target_mode = set_user_id_program,
+                       .bind_mounted_from = "host.elf"},
+                      {.in_place = true, .new_rights = "100755 0:0"}},
         // In place where nothing can reserve room and a file cannot be truncated.
-        AwkwardTarget{.name = "bind_mounted_target_on_fat_through_fuse",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::fat_through_fuse,
-                      .runs_as = User::root,
-                      .bind_mounted_from = "host.elf"}),
+        AwkwardTarget{"bind_mounted_target_on_fat_through_fuse",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::fat_through_fuse,
+                       .runs_as = User::root,
+                       .bind_mounted_from = "host.elf"},
+                      {.in_place = true}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeldoReplace, AnEmptyNameCannotBeCreated)
