@@ -1414,6 +1414,14 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX signals";
     }
+    // The statically linked commands run the same code: a few signals of each kind, and those that
+    // the C library keeps for itself, show that it is linked the same way.
+    const std::array sample{SIGINT, SIGTERM, SIGPWR, SIGSEGV, SIGRTMIN, SIGRTMAX};
+    const bool in_the_static_sample =
+        std::ranges::find(sample, c.signal) != sample.end() || (c.signal > 31 && c.signal < SIGRTMIN);
+    if (testing::tools.static_tools && !in_the_static_sample) {
+        GTEST_SKIP() << "the same code as the dynamically linked commands'";
+    }
     if ((c.without_descriptor_folder || c.through_bindfs) && !testing::running_as_root()) {
         GTEST_SKIP() << "needs root to run keldo with an empty /proc/self/fd, or to mount a file system";
     }
