@@ -60,6 +60,12 @@ const Bytes compressed = testing::compressed_file(compress_stream(decoded));
 // Far below the decoded size, above the compressed one: only the write can cross it.
 constexpr unsigned long FILE_SIZE_LIMIT = 150000;
 
+// For strace's -E: a sanitized build's runtime then neither looks for leaks under a tracer, where it
+// cannot, nor takes the fatal signals over, so that a traced run ends as the tools alone would end.
+// Other builds ignore it.
+const std::string UNTRACED_SANITIZER =
+    "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+
 bool windows_runner() { return testing::tools.crlf_lines; }
 
 // An absolute path as Windows programs under Wine name it: on drive Z:, the root.
@@ -495,7 +501,8 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
         }
         std::vector<std::string> command{keldo_for_anyone(p.top), p.input, p.target.string()};
         if (!c.fault.empty()) {
-            command.insert(command.begin(), {"strace", "-f", "-o", "/dev/null", "-e", "inject=" + c.fault});
+            command.insert(command.begin(),
+                           {"strace", "-f", "-o", "/dev/null", "-E", UNTRACED_SANITIZER, "-e", "inject=" + c.fault});
         }
         const auto outcome = run_program(command, options);
         if (outcome.exit_status == 127) {
@@ -1004,7 +1011,7 @@ struct SystemCall {
 std::optional<std::vector<SystemCall>> system_calls_of(const std::vector<std::string>& command,
                                                        const testing::RunOptions& options, const std::string& trace)
 {
-    std::vector<std::string> traced{"strace", "-D", "-f", "-o", trace};
+    std::vector<std::string> traced{"strace", "-D", "-f", "-o", trace, "-E", UNTRACED_SANITIZER};
     traced.insert(traced.end(), command.begin(), command.end());
     if (run_program(traced, options).exit_status == 127) {
         return std::nullopt;
@@ -1054,6 +1061,8 @@ testing::RunOutcome run_signalled_at(const SystemCall& call, int signal_number, 
     std::vector<std::string> traced{"strace",
                                     "-D",
                                     "-f",
+                                    "-E",
+                                    UNTRACED_SANITIZER,
                                     "-o",
                                     log,
                                     "-e",
@@ -1101,6 +1110,8 @@ std::optional<testing::RunOutcome> run_with_a_move_after(const SystemCall& call,
     std::vector<std::string> traced{"strace",
                                     "-D",
                                     "-f",
+                                    "-E",
+                                    UNTRACED_SANITIZER,
                                     "-o",
                                     log,
                                     "-e",
@@ -1265,8 +1276,9 @@ TEST(KeldoReplace, InPlaceAFileSwappedInSinceItWasLookedAtIsNotWritten)
 
 // An error (EIO) at any call that reads the old file's rights or gives them to the new one, from the
 // new file's first write to its link into place: the replace is refused with "File write error", the
-// old file as it was, nothing left; or it is done with the rights whole. The copy of a user attribute aside, kept as
-// well as can be, and the closing of the old file, which reads nothing.
+// old file as it was, nothing left; or it is done with the rights whole. The copy of a user attribute
+// aside, kept as well as can be, the closing of the old file, which reads nothing, and the calls of
+// the memory allocator (a sanitized build's runtime maps memory there).
 TEST(KeldoReplace, AnErrorReadingOrGivingTheOldRightsRefusesTheReplace)
 {
     if (windows_runner()) {
@@ -1306,13 +1318,18 @@ TEST(KeldoReplace, AnErrorReadingOrGivingTheOldRightsRefusesTheReplace)
 
     for (std::size_t at = made + 1; at < linked; ++at) {
         const SystemCall& call = calls[at];
-        if (call.name == "close" || (call.name == "fsetxattr" && call.line.find("\"user.") != std::string::npos)) {
+        const bool of_memory = call.name == "mmap" || call.name == "munmap" || call.name == "madvise" ||
+                               call.name == "mprotect" || call.name == "brk";
+        if (of_memory || call.name == "close" ||
+            (call.name == "fsetxattr" && call.line.find("\"user.") != std::string::npos)) {
             continue;
         }
         make_old_file();
         std::vector<std::string> failing{
-            "strace",    "-f", "-o",
-            "/dev/null", "-e", "inject=" + call.name + ":error=EIO:when=" + std::to_string(call.occurrence)};
+            "strace", "-f",
+            "-o",     "/dev/null",
+            "-E",     UNTRACED_SANITIZER,
+            "-e",     "inject=" + call.name + ":error=EIO:when=" + std::to_string(call.occurrence)};
         failing.insert(failing.end(), command.begin(), command.end());
         const auto outcome = run_program(failing, {});
         // A call whose failure has another way round (the old file opened for writing where it cannot be
