@@ -1520,9 +1520,8 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
 }
 
 // Every signal that ends a process when it takes the default action, found whatever keldo knows:
-// each from 1 to SIGRTMAX sent by a new program to itself, a shell, which starts with every action
-// the default one (a copy of this process might not: the C library keeps some signals for itself
-// and refuses to reset them). SIGKILL aside, which nothing can catch: its own case above.
+// each from 1 to SIGRTMAX sent by a new program to itself, a shell, started with every action the
+// default one, as run_program starts keldo. SIGKILL aside, which nothing can catch: its own case above.
 std::vector<int> ending_signals()
 {
     std::vector<int> found;
@@ -1530,9 +1529,7 @@ std::vector<int> ending_signals()
         const std::string line = "kill -" + std::to_string(signal_number) + " $$";
         const pid_t child = fork();
         if (child == 0) {
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
+            testing::default_signal_actions();
             execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

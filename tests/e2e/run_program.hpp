@@ -40,6 +40,11 @@ struct RunOptions {
     bool without_descriptor_folder = false;
 };
 
+// In a child about to start a program: every signal's action the default one and none blocked,
+// whatever this process inherited (make, for one, ignores two real-time signals for its commands),
+// as a user's shell starts a program.
+void default_signal_actions();
+
 // True when the tests run as root, whom file permissions do not stop.
 bool running_as_root();
 

@@ -15,6 +15,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,25 @@ bool hide_descriptor_folder()
 
 } // namespace
 
+void default_signal_actions()
+{
+    // To the kernel itself: the C library refuses to touch the real-time signals it keeps for its own use.
+    struct KernelAction {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        unsigned long mask;
+    };
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+        if (signal_number != SIGKILL && signal_number != SIGSTOP) {
+            const KernelAction action{SIG_DFL, 0, nullptr, 0};
+            syscall(SYS_rt_sigaction, signal_number, &action, nullptr, sizeof action.mask);
+        }
+    }
+    const unsigned long none = 0;
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+}
+
 bool running_as_root() { return geteuid() == 0; }
 
 StartedProgram start_program(const std::vector<std::string>& command, const RunOptions& options)
@@ -67,6 +87,7 @@ StartedProgram start_program(const std::vector<std::string>& command, const RunO
 
     const pid_t child = fork();
     if (child == 0) {
+        default_signal_actions();
         const int nothing = open("/dev/null", O_RDONLY);
         const int output =
             options.standard_output_file
