@@ -25,6 +25,11 @@ bool stores_no_mode(int error)
     return std::ranges::find(NO_MODE, error) != NO_MODE.end();
 }
 
+// An owner or group refused for want of privilege (EPERM, or EINVAL: an id the user namespace cannot
+// map), or by a mount that stores none: not given, and the file's rights are narrowed to suit. Any
+// other failure (EIO, say) leaves the rights unknown.
+bool cannot_be_given(int error) { return error == EINVAL || stores_no_mode(error); }
+
 // The bits for the owning group become those for others.
 mode_t narrowed_mode(mode_t mode) { return (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & S_IRWXO) << 3U; }
 
@@ -68,21 +73,32 @@ bool read_attribute(int file, const char* name, std::vector<char>& value)
     return read_value([&](char* buffer, std::size_t size) { return fgetxattr(file, name, buffer, size); }, value);
 }
 
-// Where they can be read and written: a user attribute is the user's data, kept as well as can be.
-void copy_user_attributes(int from, int to)
+bool lacks_attribute(int error) { return error == ENODATA || error == ENOTSUP; }
+
+// A user attribute is the user's data, kept where the new file takes it; one the old file has but
+// that cannot be read (EIO, say) is an error, as any failure to read the old rights is.
+bool copy_user_attributes(int from, int to)
 {
     std::vector<char> names;
     if (!read_value([&](char* buffer, std::size_t size) { return flistxattr(from, buffer, size); }, names)) {
-        return;
+        return errno == ENOTSUP;
     }
     std::vector<char> value;
     for (std::size_t at = 0; at < names.size();) {
         const std::string_view name{names.data() + at};
         at += name.size() + 1;
-        if (name.starts_with("user.") && read_attribute(from, name.data(), value)) {
-            [[maybe_unused]] const int copied = fsetxattr(to, name.data(), value.data(), value.size(), 0);
+        if (!name.starts_with("user.")) {
+            continue;
         }
+        if (!read_attribute(from, name.data(), value)) {
+            if (!lacks_attribute(errno)) {
+                return false;
+            }
+            continue;
+        }
+        [[maybe_unused]] const int copied = fsetxattr(to, name.data(), value.data(), value.size(), 0);
     }
+    return true;
 }
 
 unsigned acl_field(const std::vector<char>& acl, std::size_t at)
@@ -105,11 +121,10 @@ void narrow_owning_group(std::vector<char>& acl)
     }
 }
 
-bool lacks_attribute(int error) { return error == ENODATA || error == ENOTSUP; }
-
 // The old file's ACL, or none, and its user attributes. The file stays private until the ACL
 // grants what the old one granted: the default ACL it took from its folder gives nothing while its
-// mode is private, and goes before its mode changes. `has_acl` says whether the old file had one.
+// mode is private, and goes first, whether or not the old file had one, since it could take the
+// attributes' room. `has_acl` says whether the old file had one.
 bool copy_acl_and_attributes(int from, int to, bool narrowed, bool& has_acl)
 {
     std::vector<char> acl;
@@ -117,19 +132,18 @@ bool copy_acl_and_attributes(int from, int to, bool narrowed, bool& has_acl)
     if (!has_acl && !lacks_attribute(errno)) {
         return false;
     }
-    if (!has_acl) {
-        // Only where there is one to remove: a mount may refuse every change of attributes.
-        if (fgetxattr(to, ACCESS_ACL, nullptr, 0) >= 0) {
-            if (fremovexattr(to, ACCESS_ACL) != 0) {
-                return false;
-            }
-        } else if (!lacks_attribute(errno)) {
+    // Only where there is one to remove: a mount may refuse every change of attributes.
+    if (fgetxattr(to, ACCESS_ACL, nullptr, 0) >= 0) {
+        if (fremovexattr(to, ACCESS_ACL) != 0) {
             return false;
         }
+    } else if (!lacks_attribute(errno)) {
+        return false;
     }
-    // Before the ACL, which may take from us the right to write them; after the default ACL has
-    // gone, which could have taken their room.
-    copy_user_attributes(from, to);
+    // Before the ACL, which may take from us the right to write them.
+    if (!copy_user_attributes(from, to)) {
+        return false;
+    }
     if (!has_acl) {
         return true;
     }
@@ -159,7 +173,9 @@ bool take_over_access_rights(int old_file, int new_file)
     }
     // The group first, while nothing is granted to it: ours may give it, and where it cannot be given,
     // the group the file is in now gets only what others had, never what the old group had.
-    [[maybe_unused]] const int group_given = fchown(new_file, static_cast<uid_t>(-1), old.st_gid);
+    if (fchown(new_file, static_cast<uid_t>(-1), old.st_gid) != 0 && !cannot_be_given(errno)) {
+        return false;
+    }
     struct stat made {};
     if (fstat(new_file, &made) != 0) {
         return false;
@@ -175,8 +191,7 @@ bool take_over_access_rights(int old_file, int new_file)
         return false;
     }
     // The owner last: once the file is another's, only CAP_FOWNER could still change its mode or ACL.
-    [[maybe_unused]] const int owner_given = fchown(new_file, old.st_uid, static_cast<gid_t>(-1));
-    return true;
+    return fchown(new_file, old.st_uid, static_cast<gid_t>(-1)) == 0 || cannot_be_given(errno);
 }
 
 } // namespace keldo::file_system

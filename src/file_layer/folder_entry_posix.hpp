@@ -8,11 +8,16 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace keldo::file_system {
 
 struct FolderEntry {
     Descriptor folder;
     std::string name;
+    // An existing file's device and inode, as it was looked at; zero for a missing one.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 } // namespace keldo::file_system

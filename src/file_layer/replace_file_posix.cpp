@@ -2,11 +2,11 @@
 #include "access_rights_posix.hpp"
 #include "file_system.hpp"
 #include "folder_entry_posix.hpp"
+#include "folder_keeps_names_posix.hpp"
 #include "signal_cleanup.hpp"
 #include "temporary_name.hpp"
+#include "write_all_posix.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -15,9 +15,7 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace keldo::file_system {
@@ -72,6 +70,8 @@ public:
     const std::string& name() const noexcept { return name_; }
 
 private:
+    // Signals that no handler may catch wait for as long as the temporary can have a name.
+    HeldSignals uncatchable_held_{HeldSignals::Which::the_c_librarys_own};
     int folder_;
     std::string name_;
 };
@@ -113,34 +113,23 @@ WriteOutcome outcome_of_making(int error)
     }
 }
 
-bool write_all(int descriptor, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // A replaced file's new bytes are private until they have the old file's rights; a new file gets
 // what any new file gets in its folder, from the umask or the folder's default ACL.
 mode_t creation_mode(const OutputTarget& target) { return target.kind == OutputTarget::Kind::regular ? 0600 : 0666; }
 
-// Who may read and write the old file, carried over. A name that has meanwhile become something else
-// (a link, say) gives nothing to carry over, and the new file stays private.
+// Who may read and write the old file, carried over. A name that has meanwhile gone or become
+// something else (a link, say) gives nothing to carry over, and the new file stays private; any other
+// failure to look at it (EIO, say) leaves its rights unknown, and the replace is refused.
 bool take_over_old_rights(int descriptor, const OutputTarget& target)
 {
+    if (target.kind != OutputTarget::Kind::regular) {
+        return true;
+    }
     struct stat named {};
-    if (target.kind != OutputTarget::Kind::regular ||
-        fstatat(target.entry->folder.get(), target.entry->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(named.st_mode)) {
+    if (fstatat(target.entry->folder.get(), target.entry->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT;
+    }
+    if (!S_ISREG(named.st_mode)) {
         return true;
     }
     // Read-only where we may; else for writing, which a file we may replace allows; never a link put in its place.
@@ -197,20 +186,6 @@ WriteOutcome rename_over(NamedTemporary& temporary, const OutputTarget& target)
     }
     temporary.forget();
     return WriteOutcome::done;
-}
-
-// True where the folder keeps every name made in it (append-only or immutable): a temporary named
-// there could be neither renamed nor removed. Asked of the folder itself, which needs no right to read it.
-bool folder_keeps_names(int folder)
-{
-#if defined(__linux__)
-    struct statx status {};
-    constexpr auto KEEPING = static_cast<std::uint64_t>(STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE);
-    return statx(folder, "", AT_EMPTY_PATH, 0, &status) == 0 && (status.stx_attributes & KEEPING) != 0;
-#else
-    (void)folder;
-    return false;
-#endif
 }
 
 // The written file has no name until the moment it replaces the target, so that even a kill leaves
@@ -311,56 +286,6 @@ WriteOutcome replace_via_named(const OutputTarget& target, std::size_t name_max,
     return WriteOutcome::done;
 }
 
-// The file-size limit is met before any byte changes, not part-way with SIGXFSZ.
-bool within_file_size_limit(std::size_t size)
-{
-    rlimit limit{};
-    return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-           size <= static_cast<std::uintmax_t>(limit.rlim_cur);
-}
-
-// Where the file system has no call that reserves room (FUSE, ntfs-3g), the free room is compared
-// instead: the C library's stand-in would read the file, which may be open for writing only, and write
-// into it. Room it cannot tell of is no reason to refuse.
-bool has_room(int descriptor, const struct stat& old, std::size_t size)
-{
-    struct statvfs room {};
-    if (fstatvfs(descriptor, &room) != 0 || room.f_blocks == 0) {
-        return true;
-    }
-    const auto allocated = static_cast<std::uintmax_t>(old.st_blocks) * 512U;
-    return size <= allocated || size - allocated <= std::uintmax_t{room.f_bavail} * room.f_frsize;
-}
-
-// Room for `size` bytes, taken without changing the length, so that a refusal leaves the file as it
-// was. A failed attempt ends with the file cut back to its old length, whatever it did: a file system
-// may keep what it allocated before it ran out (ext4 does, past the end, until a truncate).
-bool reserve(int descriptor, const struct stat& old, std::size_t size)
-{
-    if (size == 0) {
-        return true;
-    }
-#if defined(__linux__)
-    const bool reserved = fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0;
-#elif defined(__APPLE__)
-    fstore_t store{F_ALLOCATEALL, F_PEOFPOSMODE, 0, static_cast<off_t>(size), 0};
-    const bool reserved = fcntl(descriptor, F_PREALLOCATE, &store) != -1;
-#else
-    const int error = posix_fallocate(descriptor, 0, static_cast<off_t>(size));
-    errno = error;
-    const bool reserved = error == 0;
-#endif
-    if (reserved) {
-        return true;
-    }
-    constexpr std::array NO_SUCH_CALL{EOPNOTSUPP, ENOTSUP, ENOSYS}; // ENOTSUP is EOPNOTSUPP on Linux only
-    if (std::ranges::find(NO_SUCH_CALL, errno) != NO_SUCH_CALL.end()) {
-        return has_room(descriptor, old, size);
-    }
-    [[maybe_unused]] const int cut_back = ftruncate(descriptor, old.st_size);
-    return false;
-}
-
 } // namespace
 
 WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const std::uint8_t> bytes)
@@ -380,38 +305,6 @@ WriteOutcome replace_via_temporary(const OutputTarget& target, std::span<const s
         return *outcome;
     }
     return keeps_names ? WriteOutcome::cannot_create : replace_via_named(target, name_max, bytes);
-}
-
-WriteOutcome overwrite_in_place(const OutputTarget& target, std::span<const std::uint8_t> bytes)
-{
-    // The name is the file itself, links resolved: a link put in its place since is not followed.
-    Descriptor file{openat(target.entry->folder.get(), target.entry->name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
-    if (!file) {
-        return WriteOutcome::cannot_create;
-    }
-    struct stat old {};
-    if (fstat(file.get(), &old) != 0 || !within_file_size_limit(bytes.size())) {
-        return WriteOutcome::write_failed;
-    }
-    {
-        // From the reservation, which may lengthen the file until it is cut back, to the last byte,
-        // when the old file is gone and the new one not yet whole: the signals that would end the
-        // process wait until it is whole again.
-        const HeldSignals held;
-        if (!reserve(file.get(), old, bytes.size())) {
-            return WriteOutcome::write_failed;
-        }
-        // Cut to length only where the old file was longer: some file systems (FAT through FUSE)
-        // cannot truncate at all.
-        if (!write_all(file.get(), bytes) || (std::cmp_greater(old.st_size, bytes.size()) &&
-                                              ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)) {
-            return WriteOutcome::write_failed;
-        }
-    }
-    if (fsync(file.get()) != 0) {
-        return WriteOutcome::write_failed;
-    }
-    return file.close() ? WriteOutcome::done : WriteOutcome::close_failed;
 }
 
 } // namespace keldo::file_system

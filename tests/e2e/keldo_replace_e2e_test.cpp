@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -34,6 +36,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -55,6 +59,12 @@ const Bytes decoded = testing::executable_like(300000, 7);
 const Bytes compressed = testing::compressed_file(compress_stream(decoded));
 // Far below the decoded size, above the compressed one: only the write can cross it.
 constexpr unsigned long FILE_SIZE_LIMIT = 150000;
+
+// For strace's -E: a sanitized build's runtime then neither looks for leaks under a tracer, where it
+// cannot, nor takes the fatal signals over, so that a traced run ends as the tools alone would end.
+// Other builds ignore it.
+const std::string UNTRACED_SANITIZER =
+    "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
 
 bool windows_runner() { return testing::tools.crlf_lines; }
 
@@ -82,6 +92,7 @@ enum class Medium {
     usual,
     ext4,                       // an ext4 image on a loop device, mounted with ACLs
     full_ext4,                  // the same, filled up to ROOM_LEFT once the case's files are in
+    full_xfs,                   // an XFS image on a loop device, filled up the same way
     tmpfs_without_free_inodes,  // a tmpfs with not one inode to spare once the case's files are in
     fat_through_fuse,           // a FAT image through FUSE (fusefat), which stores no mode
     bindfs,                     // a folder seen through bindfs, which has no fallocate that keeps the length
@@ -99,7 +110,11 @@ public:
     {
         fs::create_directory(at);
         const std::string image = at.string() + ".img";
-        if (medium == Medium::ext4 || medium == Medium::full_ext4) {
+        if (medium == Medium::full_xfs) {
+            // XFS is made no smaller than 300 MiB; the image is sparse.
+            make_image(image, {"mkfs.xfs", "-q", "-f", image}, std::uintmax_t{320} << 20U);
+            mount_with({"mount", "-o", "loop", image, at.string()}, "cannot mount an XFS image on a loop device");
+        } else if (medium == Medium::ext4 || medium == Medium::full_ext4) {
             make_image(image, {"mkfs.ext4", "-q", "-F", "-m", "0", image});
             // No blocks kept for root (-m 0): the disk is as full for root's filler as for the unprivileged user.
             mount_with({"mount", "-o", "loop,acl", image, at.string()}, "cannot mount an ext4 image on a loop device");
@@ -139,7 +154,8 @@ public:
     // Takes the room (full_ext4) or the inodes (tmpfs) that the case's files left; the others stay as they are.
     void fill() const
     {
-        if (medium_ != Medium::full_ext4 && medium_ != Medium::tmpfs_without_free_inodes) {
+        if (medium_ != Medium::full_ext4 && medium_ != Medium::full_xfs &&
+            medium_ != Medium::tmpfs_without_free_inodes) {
             return;
         }
         struct statvfs status {};
@@ -170,10 +186,11 @@ public:
     }
 
 private:
-    void make_image(const std::string& image, const std::vector<std::string>& make)
+    void make_image(const std::string& image, const std::vector<std::string>& make,
+                    std::uintmax_t size = std::uintmax_t{8} << 20U)
     {
         testing::write_file(image, {});
-        fs::resize_file(image, 8 << 20);
+        fs::resize_file(image, size);
         const auto made = run_program(make, {});
         if (made.exit_status != 0) {
             why_not_ = make[0] + " is missing or failed: " + made.standard_error;
@@ -292,16 +309,12 @@ private:
 // restricted container, replacing nobody's file.
 enum class User { nobody, root, root_without_cap_fowner };
 
-// Fields in the order that reads best in the table of cases, not the order that packs best.
-struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
-    std::string name;
+// How a case's place is made, and who runs keldo there.
+struct Preparation { // NOLINT(clang-analyzer-optin.performance.Padding)
     fs::perms folder_mode;
-    std::string target{};              // the name keldo writes, in the folder
-    bool target_exists = true;         // with old_output, or the input itself when it is "game.elf"
-    bool others_own_the_files = false; // the folder and target belong to root, keldo runs as nobody
-    std::string failing_message = "File write error\n";
-    std::string message = "Done\n";
-    bool in_place = false;              // the folder takes no new file from keldo: the old one is overwritten
+    std::string target{};               // the name keldo writes, in the folder
+    bool target_exists = true;          // with old_output, or the input itself when it is "game.elf"
+    bool others_own_the_files = false;  // the folder and target belong to root, keldo runs as nobody
     std::size_t old_length = 0;         // the old file has this many bytes, not old_output's
     bool file_size_signal_kept = false; // crossing the file-size limit would end keldo
     std::string links_to{};             // the target is a link to this missing file, relative to the folder
@@ -310,11 +323,27 @@ struct AwkwardTarget { // NOLINT(clang-analyzer-optin.performance.Padding)
     User runs_as = User::nobody;                // the folder and target (unless others_own_the_files) belong to nobody
     fs::perms target_mode = fs::perms::unknown; // else the mode write_file gives
     std::vector<AclEntry> target_acl{};         // the old file's access ACL
+    std::size_t attribute_size = 0;             // with target_acl: user.origin of this many bytes, not "mastered"
     std::vector<AclEntry> folder_default_acl{}; // the ACL that new files in the folder take
     int folder_flags = 0;                       // FS_APPEND_FL, FS_IMMUTABLE_FL, set once the files are in
     std::string bind_mounted_from{};            // the target is this file of the folder, mounted over it
     bool target_kept_by_root = false;           // the target belongs to root, not to nobody
-    std::string new_rights{};                   // the replaced file's (as access_rights says), where not the old's
+    bool target_in_roots_group = false;         // the target is nobody's, in root's group, which nobody is not in
+    std::string fault{};                        // a system call that fails, as strace's -e inject= says it
+};
+
+// What keldo says and leaves there: once as it is, once with a file-size limit that makes the write fail.
+struct Expectation {
+    std::string message = "Done\n";
+    std::string failing_message = "File write error\n";
+    bool in_place = false;    // the folder takes no new file from keldo: the old one is overwritten
+    std::string new_rights{}; // the replaced file's (as access_rights says), where not the old's
+};
+
+struct AwkwardTarget {
+    std::string name;
+    Preparation place;
+    Expectation expected{};
 };
 
 void PrintTo(const AwkwardTarget& c, std::ostream* os) { *os << c.name; }
@@ -347,143 +376,180 @@ fs::path path_of_length(const fs::path& folder, std::size_t length)
     return path / std::string(longest - 4, 'n').append(".elf");
 }
 
+// A case's place as its preparation makes it, and what was there before keldo ran.
+struct PreparedPlace {
+    testing::TemporaryFolder top;
+    std::optional<MountedFileSystem> disk;
+    std::optional<BindMount> bound;
+    fs::path place, target, written;
+    std::string input;
+    Bytes old_target;
+    testing::RunOptions options_of_user;
+    fs::path reference; // a new file made by touch, as any new file is made there
+    std::map<std::string, std::vector<std::string>> listings_before;
+    std::string rights_before;
+    ino_t inode_before = 0;
+    std::uintmax_t free_before = 0;
+    std::string why_not; // empty once made
+};
+
+void prepare(PreparedPlace& p, const Preparation& c)
+{
+    fs::permissions(p.top.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    p.place = p.top.path / "place";
+    if (c.medium != Medium::usual) {
+        p.disk.emplace(p.top.path / "disk", c.medium);
+        if (!p.disk->why_not().empty()) {
+            p.why_not = p.disk->why_not();
+            return;
+        }
+        p.place = p.top.path / "disk/place";
+    }
+    fs::create_directory(p.place);
+    p.input = (p.place / "game.elf").string();
+    p.target = c.path_length != 0 ? path_of_length(p.place, c.path_length) : p.place / c.target;
+    fs::create_directories(p.target.parent_path());
+    write_file(p.input, compressed);
+    p.old_target = c.target == "game.elf" ? compressed
+                   : c.old_length != 0    ? testing::executable_like(c.old_length, 3)
+                                          : old_output;
+    if (c.target_exists && c.target != "game.elf") {
+        write_file(c.bind_mounted_from.empty() ? p.target : p.place / c.bind_mounted_from, p.old_target);
+    }
+    if (!c.bind_mounted_from.empty()) {
+        write_file(p.target, testing::hex("00"));
+        p.bound.emplace(p.place / c.bind_mounted_from, p.target);
+    }
+    if (!c.links_to.empty()) {
+        fs::create_directories((p.place / c.links_to).parent_path());
+        fs::create_symlink(c.links_to, p.target);
+    }
+    p.written = c.links_to.empty() ? p.target : p.place / c.links_to;
+    if (c.target_mode != fs::perms::unknown) {
+        fs::permissions(p.written, c.target_mode);
+    }
+    if (!c.target_acl.empty()) {
+        set_acl(p.written, c.target_acl);
+        const std::string origin = c.attribute_size != 0 ? std::string(c.attribute_size, 'm') : "mastered";
+        EXPECT_EQ(setxattr(p.written.c_str(), "user.origin", origin.data(), origin.size(), 0), 0)
+            << std::strerror(errno);
+    }
+    if (!c.folder_default_acl.empty()) {
+        set_acl(p.written.parent_path(), c.folder_default_acl, true);
+    }
+    if (testing::running_as_root() && !c.others_own_the_files && c.runs_as != User::root) {
+        [[maybe_unused]] const int place_given =
+            chown(p.place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
+        for (const auto& entry : fs::recursive_directory_iterator{p.place}) {
+            if (!c.target_kept_by_root || entry.path() != p.written) {
+                const bool roots_group = c.target_in_roots_group && entry.path() == p.written;
+                [[maybe_unused]] const int given =
+                    lchown(entry.path().c_str(), testing::UNPRIVILEGED_ID, roots_group ? 0 : testing::UNPRIVILEGED_ID);
+            }
+        }
+    }
+    if (c.others_own_the_files) {
+        fs::permissions(p.target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    }
+    p.options_of_user = {.unprivileged = c.runs_as == User::nobody,
+                         .without_cap_fowner = c.runs_as == User::root_without_cap_fowner};
+    // What any new file gets in that folder, from the same user: open(..., 0666), as touch makes it.
+    p.reference = p.written.parent_path() / "made-by-touch";
+    if (!c.target_exists) {
+        run_program({"touch", p.reference.string()}, p.options_of_user);
+    }
+    if (p.disk) {
+        p.disk->fill();
+    }
+    std::error_code refused; // by a file system that stores no mode, which the case then does not need
+    fs::permissions(p.place, c.folder_mode, refused);
+    if (c.folder_flags != 0) {
+        set_folder_flags(p.place, c.folder_flags);
+    }
+    p.listings_before = listings(p.place);
+    p.rights_before = access_rights(p.written);
+    struct stat old_status {};
+    stat(p.written.c_str(), &old_status);
+    p.inode_before = old_status.st_ino;
+    p.free_before = p.disk ? p.disk->free_bytes().first : 0;
+}
+
 // Each case runs twice: once with a file-size limit, so that the write fails part-way, and once without.
 TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
 {
-    const AwkwardTarget& c = GetParam();
+    const Preparation& c = GetParam().place;
+    const Expectation& expected = GetParam().expected;
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX folders and permissions";
     }
     const bool needs_root = c.others_own_the_files || c.medium != Medium::usual || c.runs_as != User::nobody ||
-                            !c.bind_mounted_from.empty();
+                            !c.bind_mounted_from.empty() || c.target_in_roots_group;
     if (needs_root && !testing::running_as_root()) {
         GTEST_SKIP() << "needs root to give the files to another user, to mount a file system or to drop a capability";
     }
     for (const bool write_fails : {true, false}) {
-        testing::TemporaryFolder top;
-        fs::permissions(top.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-        std::optional<MountedFileSystem> disk;
-        fs::path place = top.path / "place";
-        if (c.medium != Medium::usual) {
-            disk.emplace(top.path / "disk", c.medium);
-            if (!disk->why_not().empty()) {
-                GTEST_SKIP() << disk->why_not();
-            }
-            place = top.path / "disk/place";
+        PreparedPlace p;
+        prepare(p, c);
+        if (!p.why_not.empty()) {
+            GTEST_SKIP() << p.why_not;
         }
-        fs::create_directory(place);
-        const std::string input = (place / "game.elf").string();
-        const fs::path target = c.path_length != 0 ? path_of_length(place, c.path_length) : place / c.target;
-        fs::create_directories(target.parent_path());
-        write_file(input, compressed);
-        const Bytes old_target = c.target == "game.elf" ? compressed
-                                 : c.old_length != 0    ? testing::executable_like(c.old_length, 3)
-                                                        : old_output;
-        if (c.target_exists && c.target != "game.elf") {
-            write_file(c.bind_mounted_from.empty() ? target : place / c.bind_mounted_from, old_target);
-        }
-        std::optional<BindMount> bound;
-        if (!c.bind_mounted_from.empty()) {
-            write_file(target, testing::hex("00"));
-            bound.emplace(place / c.bind_mounted_from, target);
-        }
-        if (!c.links_to.empty()) {
-            fs::create_directories((place / c.links_to).parent_path());
-            fs::create_symlink(c.links_to, target);
-        }
-        const fs::path written = c.links_to.empty() ? target : place / c.links_to;
-        if (c.target_mode != fs::perms::unknown) {
-            fs::permissions(written, c.target_mode);
-        }
-        if (!c.target_acl.empty()) {
-            set_acl(written, c.target_acl);
-            setxattr(written.c_str(), "user.origin", "mastered", 8, 0);
-        }
-        if (!c.folder_default_acl.empty()) {
-            set_acl(written.parent_path(), c.folder_default_acl, true);
-        }
-        if (testing::running_as_root() && !c.others_own_the_files && c.runs_as != User::root) {
-            [[maybe_unused]] const int place_given =
-                chown(place.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
-            for (const auto& entry : fs::recursive_directory_iterator{place}) {
-                if (!c.target_kept_by_root || entry.path() != written) {
-                    [[maybe_unused]] const int given =
-                        lchown(entry.path().c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID);
-                }
-            }
-        }
-        if (c.others_own_the_files) {
-            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-        }
-        const testing::RunOptions options_of_user{.unprivileged = c.runs_as == User::nobody,
-                                                  .without_cap_fowner = c.runs_as == User::root_without_cap_fowner};
-        // What any new file gets in that folder, from the same user: open(..., 0666), as touch makes it.
-        const fs::path reference = written.parent_path() / "made-by-touch";
-        if (!c.target_exists && c.message == "Done\n") {
-            ASSERT_EQ(run_program({"touch", reference.string()}, options_of_user).exit_status, 0);
-        }
-        if (disk) {
-            disk->fill();
-        }
-        std::error_code refused; // by a file system that stores no mode, which the case then does not need
-        fs::permissions(place, c.folder_mode, refused);
-        if (c.folder_flags != 0) {
-            set_folder_flags(place, c.folder_flags);
-        }
-        const auto listings_before = listings(place);
-        const std::string rights_before = access_rights(written);
-        struct stat old_status {};
-        stat(written.c_str(), &old_status);
-        const std::uintmax_t free_before = disk ? disk->free_bytes().first : 0;
-
-        testing::RunOptions options = options_of_user;
+        testing::RunOptions options = p.options_of_user;
         if (write_fails) {
             options.file_size_limit = FILE_SIZE_LIMIT;
             options.file_size_signal_kept = c.file_size_signal_kept;
         }
-        const auto outcome = run_program({keldo_for_anyone(top), input, target.string()}, options);
-        if (c.folder_flags != 0) {
-            set_folder_flags(place, 0);
+        std::vector<std::string> command{keldo_for_anyone(p.top), p.input, p.target.string()};
+        if (!c.fault.empty()) {
+            command.insert(command.begin(),
+                           {"strace", "-f", "-o", "/dev/null", "-E", UNTRACED_SANITIZER, "-e", "inject=" + c.fault});
         }
-        fs::permissions(place, fs::perms::owner_all, refused);
+        const auto outcome = run_program(command, options);
+        if (outcome.exit_status == 127) {
+            GTEST_SKIP() << "strace is missing";
+        }
+        if (c.folder_flags != 0) {
+            set_folder_flags(p.place, 0);
+        }
+        std::error_code refused;
+        fs::permissions(p.place, fs::perms::owner_all, refused);
 
-        const std::string& message = write_fails ? c.failing_message : c.message;
+        const std::string& message = write_fails ? expected.failing_message : expected.message;
         const bool done = message == "Done\n";
         const std::string context = "write fails: " + std::to_string(write_fails);
         EXPECT_EQ(outcome.standard_output, console(banner + message)) << context;
         EXPECT_EQ(outcome.standard_error, "");
         EXPECT_EQ(outcome.exit_status, done ? 0 : 1);
         if (c.target_exists || done) {
-            EXPECT_EQ(read_file(written), done ? decoded : old_target) << context;
+            EXPECT_EQ(read_file(p.written), done ? decoded : p.old_target) << context;
         }
         if (c.target_exists && done) {
             struct stat new_status {};
-            stat(written.c_str(), &new_status);
-            EXPECT_EQ(new_status.st_ino == old_status.st_ino, c.in_place) << "the same file, overwritten";
+            stat(p.written.c_str(), &new_status);
+            EXPECT_EQ(new_status.st_ino == p.inode_before, expected.in_place) << "the same file, overwritten";
         }
         // Exactly who could read and write it before, or what any new file gets there.
-        const std::string rights_expected = !c.target_exists                ? access_rights(reference)
-                                            : done && !c.new_rights.empty() ? c.new_rights
-                                                                            : rights_before;
+        const std::string rights_expected = !c.target_exists                       ? access_rights(p.reference)
+                                            : done && !expected.new_rights.empty() ? expected.new_rights
+                                                                                   : p.rights_before;
         if (c.target_exists || done) {
-            EXPECT_EQ(access_rights(written), rights_expected) << context;
+            EXPECT_EQ(access_rights(p.written), rights_expected) << context;
         }
         if (!c.links_to.empty()) {
-            EXPECT_TRUE(fs::is_symlink(target)) << context;
+            EXPECT_TRUE(fs::is_symlink(p.target)) << context;
         }
-        auto listings_after = listings_before;
+        auto listings_after = p.listings_before;
         if (done && !c.target_exists) {
-            auto& names = listings_after[fs::relative(written.parent_path(), place).string()];
-            names.push_back(written.filename().string());
+            auto& names = listings_after[fs::relative(p.written.parent_path(), p.place).string()];
+            names.push_back(p.written.filename().string());
             std::sort(names.begin(), names.end());
         }
-        EXPECT_EQ(listings(place), listings_after) << context;
-        if (disk && c.medium == Medium::full_ext4) {
+        EXPECT_EQ(listings(p.place), listings_after) << context;
+        if (p.disk && c.medium == Medium::full_ext4) {
             // All of it but a block that ext4 may keep for the file's map of extents, which a reservation
             // spread over the last free blocks made deeper.
-            const auto [free_after, block] = disk->free_bytes();
-            EXPECT_LE(free_before, free_after + block) << "the room the write took is given back; " << context;
+            const auto [free_after, block] = p.disk->free_bytes();
+            EXPECT_LE(p.free_before, free_after + block) << "the room the write took is given back; " << context;
         }
     }
 }
@@ -496,6 +562,9 @@ constexpr fs::perms sticky_folder = fs::perms::all | fs::perms::sticky_bit;
 const std::string create_error = "File create error\n";
 constexpr fs::perms write_and_enter_only = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
                                            fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+// 06755 and 04755.
+constexpr fs::perms set_id_program = open_folder | fs::perms::set_uid | fs::perms::set_gid;
+constexpr fs::perms set_user_id_program = open_folder | fs::perms::set_uid;
 constexpr fs::perms owner_reads_group_reads = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 
 // user::rw- user:1:rw- group::r-- mask::rw- other::---, where the mode alone would say 0640.
@@ -522,198 +591,255 @@ const std::vector<AclEntry> new_files_shared_with_user_1{{AclEntry::owner, 7},
                                                          {AclEntry::owning_group, 5},
                                                          {AclEntry::mask, 7},
                                                          {AclEntry::other, 5}};
+// The same with 37 users more, 332 bytes, as large as the attribute room of a small ext4 file allows
+// beside a user attribute of 800 bytes only when the new file's copy of it is gone.
+std::vector<AclEntry> new_files_shared_with_38_users()
+{
+    std::vector<AclEntry> entries = new_files_shared_with_user_1;
+    for (std::uint32_t user = 1001; user <= 1037; ++user) {
+        entries.insert(entries.begin() + 2, AclEntry{AclEntry::user, 6, user});
+    }
+    std::sort(entries.begin() + 1, entries.begin() + 39,
+              [](const AclEntry& a, const AclEntry& b) { return a.id < b.id; });
+    return entries;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoReplaceTarget,
     ::testing::Values(
-        AwkwardTarget{.name = "read_only_folder", .folder_mode = read_only, .target = "out.elf", .in_place = true},
-        AwkwardTarget{.name = "read_only_folder_input_replaced_by_itself",
-                      .folder_mode = read_only,
-                      .target = "game.elf",
-                      .in_place = true},
-        AwkwardTarget{.name = "read_only_folder_new_name",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .failing_message = create_error,
-                      .message = create_error},
+        AwkwardTarget{"read_only_folder", {.folder_mode = read_only, .target = "out.elf"}, {.in_place = true}},
+        AwkwardTarget{"read_only_folder_input_replaced_by_itself",
+                      {.folder_mode = read_only, .target = "game.elf"},
+                      {.in_place = true}},
+        AwkwardTarget{"read_only_folder_new_name",
+                      {.folder_mode = read_only, .target = "out.elf", .target_exists = false},
+                      {.message = create_error, .failing_message = create_error}},
         // The limit falls inside the old file, which needs no new room: it is found before the first byte.
-        AwkwardTarget{.name = "read_only_folder_old_file_past_the_file_size_limit",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .old_length = 400000,
-                      .file_size_signal_kept = true},
-        AwkwardTarget{.name = "read_only_folder_full_ext4",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .message = "File write error\n",
-                      .in_place = true,
-                      .medium = Medium::full_ext4},
         AwkwardTarget{
-            .name = "name_of_250_bytes", .folder_mode = open_folder, .target = std::string(246, 'n') + ".elf"},
-        AwkwardTarget{.name = "new_name_of_250_bytes",
-                      .folder_mode = open_folder,
-                      .target = std::string(246, 'n') + ".elf",
-                      .target_exists = false},
-        AwkwardTarget{.name = "new_name_longer_than_a_name_may_be",
-                      .folder_mode = open_folder,
-                      .target = std::string(252, 'n') + ".elf",
-                      .target_exists = false,
-                      .failing_message = create_error,
-                      .message = create_error},
+            "read_only_folder_old_file_past_the_file_size_limit",
+            {.folder_mode = read_only, .target = "out.elf", .old_length = 400000, .file_size_signal_kept = true},
+            {.in_place = true}},
+        AwkwardTarget{"read_only_folder_full_ext4",
+                      {.folder_mode = read_only, .target = "out.elf", .medium = Medium::full_ext4},
+                      {.message = "File write error\n", .in_place = true}},
+        AwkwardTarget{"name_of_250_bytes", {.folder_mode = open_folder, .target = std::string(246, 'n') + ".elf"}},
+        AwkwardTarget{"new_name_of_250_bytes",
+                      {.folder_mode = open_folder, .target = std::string(246, 'n') + ".elf", .target_exists = false}},
+        AwkwardTarget{"new_name_longer_than_a_name_may_be",
+                      {.folder_mode = open_folder, .target = std::string(252, 'n') + ".elf", .target_exists = false},
+                      {.message = create_error, .failing_message = create_error}},
         // The temporary's own path would be longer than a path may be; its name in the folder is not.
-        AwkwardTarget{.name = "path_near_the_longest", .folder_mode = open_folder, .path_length = PATH_MAX - 6},
-        AwkwardTarget{.name = "new_path_near_the_longest",
-                      .folder_mode = open_folder,
-                      .target_exists = false,
-                      .path_length = PATH_MAX - 6},
-        AwkwardTarget{.name = "sticky_folder_another_users_file",
-                      .folder_mode = sticky_folder,
-                      .target = "out.elf",
-                      .others_own_the_files = true,
-                      .in_place = true},
-        AwkwardTarget{.name = "no_free_inode",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .message = "File write error\n",
-                      .medium = Medium::tmpfs_without_free_inodes},
-        AwkwardTarget{.name = "link_to_a_missing_file",
-                      .folder_mode = open_folder,
-                      .target = "link.elf",
-                      .target_exists = false,
-                      .links_to = "real/target.elf"},
-        AwkwardTarget{.name = "link_to_a_missing_file_full_ext4",
-                      .folder_mode = open_folder,
-                      .target = "link.elf",
-                      .target_exists = false,
-                      .message = "File write error\n",
-                      .links_to = "real/target.elf",
-                      .medium = Medium::full_ext4},
-        AwkwardTarget{.name = "link_to_itself",
-                      .folder_mode = open_folder,
-                      .target = "loop.elf",
-                      .target_exists = false,
-                      .failing_message = create_error,
-                      .message = create_error,
-                      .links_to = "loop.elf"},
-        AwkwardTarget{.name = "access_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .target_acl = shared_with_user_1},
-        AwkwardTarget{.name = "private_file_in_a_folder_with_a_default_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .target_mode = owner_reads_group_reads,
-                      .folder_default_acl = new_files_shared_with_user_1},
-        AwkwardTarget{.name = "new_name_in_a_folder_with_a_default_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .medium = Medium::ext4,
-                      .folder_default_acl = new_files_shared_with_user_1},
-        AwkwardTarget{.name = "append_only_folder",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_APPEND_FL},
-        AwkwardTarget{.name = "append_only_folder_new_name",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_APPEND_FL},
+        AwkwardTarget{"path_near_the_longest", {.folder_mode = open_folder, .path_length = PATH_MAX - 6}},
+        AwkwardTarget{"new_path_near_the_longest",
+                      {.folder_mode = open_folder, .target_exists = false, .path_length = PATH_MAX - 6}},
+        AwkwardTarget{"sticky_folder_another_users_file",
+                      {.folder_mode = sticky_folder, .target = "out.elf", .others_own_the_files = true},
+                      {.in_place = true}},
+        AwkwardTarget{"no_free_inode",
+                      {.folder_mode = open_folder, .target = "out.elf", .medium = Medium::tmpfs_without_free_inodes},
+                      {.message = "File write error\n"}},
+        AwkwardTarget{
+            "link_to_a_missing_file",
+            {.folder_mode = open_folder, .target = "link.elf", .target_exists = false, .links_to = "real/target.elf"}},
+        AwkwardTarget{"link_to_a_missing_file_full_ext4",
+                      {.folder_mode = open_folder,
+                       .target = "link.elf",
+                       .target_exists = false,
+                       .links_to = "real/target.elf",
+                       .medium = Medium::full_ext4},
+                      {.message = "File write error\n"}},
+        AwkwardTarget{
+            "link_to_itself",
+            {.folder_mode = open_folder, .target = "loop.elf", .target_exists = false, .links_to = "loop.elf"},
+            {.message = create_error, .failing_message = create_error}},
+        AwkwardTarget{"access_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .target_acl = shared_with_user_1}},
+        AwkwardTarget{"private_file_in_a_folder_with_a_default_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .target_mode = owner_reads_group_reads,
+                       .folder_default_acl = new_files_shared_with_user_1}},
+        AwkwardTarget{"new_name_in_a_folder_with_a_default_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::ext4,
+                       .folder_default_acl = new_files_shared_with_user_1}},
+        AwkwardTarget{
+            "append_only_folder",
+            {.folder_mode = open_folder, .target = "out.elf", .medium = Medium::ext4, .folder_flags = FS_APPEND_FL},
+            {.in_place = true}},
+        AwkwardTarget{"append_only_folder_new_name",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_APPEND_FL}},
         // Its flags are asked of the folder itself, which nobody may read here.
-        AwkwardTarget{.name = "append_only_folder_nobody_may_read",
-                      .folder_mode = write_and_enter_only,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_APPEND_FL},
-        AwkwardTarget{.name = "immutable_folder",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_IMMUTABLE_FL},
-        AwkwardTarget{.name = "immutable_folder_new_name",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .failing_message = create_error,
-                      .message = create_error,
-                      .medium = Medium::ext4,
-                      .folder_flags = FS_IMMUTABLE_FL},
+        AwkwardTarget{"append_only_folder_nobody_may_read",
+                      {.folder_mode = write_and_enter_only,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_APPEND_FL},
+                      {.in_place = true}},
+        AwkwardTarget{
+            "immutable_folder",
+            {.folder_mode = open_folder, .target = "out.elf", .medium = Medium::ext4, .folder_flags = FS_IMMUTABLE_FL},
+            {.in_place = true}},
+        AwkwardTarget{"immutable_folder_new_name",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_IMMUTABLE_FL},
+                      {.message = create_error, .failing_message = create_error}},
         // Written through its ACL, root's file cannot stay root's, nor in root's group: the group it is
         // in now gets only what others had.
-        AwkwardTarget{.name = "another_groups_file_written_through_its_acl",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .target_mode = fs::perms::none,
-                      .target_acl = shared_with_nobody_and_the_group,
-                      .target_kept_by_root = true,
-                      .new_rights = "100660 65534:65534 acl:1:4294967295:6 acl:2:65534:6 acl:4:4294967295:0 "
-                                    "acl:16:4294967295:6 acl:32:4294967295:0 user.origin=mastered"},
-        AwkwardTarget{.name = "root_without_cap_fowner_another_users_file",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::ext4,
-                      .runs_as = User::root_without_cap_fowner,
-                      .target_acl = shared_with_user_1},
-        AwkwardTarget{.name = "fat_through_fuse",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::fat_through_fuse,
-                      .runs_as = User::root},
-        AwkwardTarget{.name = "fat_through_fuse_new_name",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .medium = Medium::fat_through_fuse,
-                      .runs_as = User::root},
+        AwkwardTarget{"another_groups_file_written_through_its_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .target_mode = fs::perms::none,
+                       .target_acl = shared_with_nobody_and_the_group,
+                       .target_kept_by_root = true},
+                      {.new_rights = "100660 65534:65534 acl:1:4294967295:6 acl:2:65534:6 acl:4:4294967295:0 "
+                                     "acl:16:4294967295:6 acl:32:4294967295:0 user.origin=mastered"}},
+        // Nobody's file in root's group: its group cannot be given, and the group the new file is in
+        // gets only what others had, none (0640 becomes 0600) or some (0604 becomes 0644).
+        AwkwardTarget{"another_groups_file_others_have_nothing",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_mode = owner_reads_group_reads,
+                       .target_in_roots_group = true},
+                      {.new_rights = "100600 65534:65534"}},
+        AwkwardTarget{"another_groups_file_others_may_read",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+                       .target_in_roots_group = true},
+                      {.new_rights = "100644 65534:65534"}},
+        AwkwardTarget{"root_without_cap_fowner_another_users_file",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .runs_as = User::root_without_cap_fowner,
+                       .target_acl = shared_with_user_1}},
+        AwkwardTarget{"fat_through_fuse",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::fat_through_fuse,
+                       .runs_as = User::root}},
+        AwkwardTarget{"fat_through_fuse_new_name",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::fat_through_fuse,
+                       .runs_as = User::root}},
         // The new file cannot be given the old one's mode, and keeps its private one.
-        AwkwardTarget{.name = "bindfs_refusing_modes",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::bindfs_refusing_modes,
-                      .runs_as = User::root,
-                      .new_rights = "100600 0:0"},
-        AwkwardTarget{.name = "bindfs_refusing_modes_new_name",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .target_exists = false,
-                      .medium = Medium::bindfs_refusing_modes,
-                      .runs_as = User::root},
+        AwkwardTarget{"bindfs_refusing_modes",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::bindfs_refusing_modes,
+                       .runs_as = User::root},
+                      {.new_rights = "100600 0:0"}},
+        AwkwardTarget{"bindfs_refusing_modes_new_name",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .target_exists = false,
+                       .medium = Medium::bindfs_refusing_modes,
+                       .runs_as = User::root}},
         // No ACL to remove: nothing is asked of a mount that refuses every change of an attribute.
-        AwkwardTarget{.name = "bindfs_refusing_attribute_changes",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .medium = Medium::bindfs_refusing_attributes,
-                      .runs_as = User::root},
+        AwkwardTarget{"bindfs_refusing_attribute_changes",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::bindfs_refusing_attributes,
+                       .runs_as = User::root}},
         // In place, with no fallocate and a file that may be written but not read.
-        AwkwardTarget{.name = "read_only_folder_write_only_file_without_fallocate",
-                      .folder_mode = read_only,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::bindfs,
-                      .target_mode = fs::perms::owner_write},
-        AwkwardTarget{.name = "bind_mounted_target",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .bind_mounted_from = "host.elf"},
+        AwkwardTarget{"read_only_folder_write_only_file_without_fallocate",
+                      {.folder_mode = read_only,
+                       .target = "out.elf",
+                       .medium = Medium::bindfs,
+                       .target_mode = fs::perms::owner_write},
+                      {.in_place = true}},
+        AwkwardTarget{"bind_mounted_target",
+                      {.folder_mode = open_folder, .target = "out.elf", .bind_mounted_from = "host.elf"},
+                      {.in_place = true}},
+        // The default ACL the new file takes goes before the attributes, whose room it could take.
+        AwkwardTarget{"attribute_beside_an_inherited_acl",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .target_acl = shared_with_user_1,
+                       .attribute_size = 800,
+                       .folder_default_acl = new_files_shared_with_38_users()}},
+        // The folder's flags cannot be read as the kernel keeps them (statx refused, as older container
+        // profiles do): they are read as chattr reads them, or, where nobody may read the folder, the
+        // folder is taken to keep every name.
+        AwkwardTarget{"append_only_folder_statx_refused",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_APPEND_FL,
+                       .fault = "statx:error=EPERM"},
+                      {.in_place = true}},
+        AwkwardTarget{"append_only_folder_nobody_may_read_statx_refused",
+                      {.folder_mode = write_and_enter_only,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .folder_flags = FS_APPEND_FL,
+                       .fault = "statx:error=EPERM"},
+                      {.in_place = true}},
+        // A truncate that fails is found before the first byte changes.
+        AwkwardTarget{"read_only_folder_truncate_fails",
+                      {.folder_mode = read_only,
+                       .target = "out.elf",
+                       .old_length = 400000,
+                       .fault = "ftruncate:error=EIO:when=1"},
+                      {.message = "File write error\n", .in_place = true}},
+        // A shorter file over the old one's blocks needs no room, which a nearly full XFS would refuse.
+        AwkwardTarget{"read_only_folder_full_xfs_shorter_file",
+                      {.folder_mode = read_only, .target = "out.elf", .old_length = 400000, .medium = Medium::full_xfs},
+                      {.in_place = true}},
+        // Set-user-ID and set-group-ID bits are cleared on every route, also where the kernel's
+        // write would keep them (root writing).
+        AwkwardTarget{
+            "set_id_file",
+            {.folder_mode = open_folder, .target = "out.elf", .runs_as = User::root, .target_mode = set_id_program},
+            {.new_rights = "100755 0:0"}},
+        AwkwardTarget{"set_id_file_named_temporary",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::bindfs,
+                       .runs_as = User::root,
+                       .target_mode = set_id_program},
+                      {.new_rights = "100755 0:0"}},
+        AwkwardTarget{"append_only_folder_set_id_file",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::ext4,
+                       .runs_as = User::root,
+                       .target_mode = set_id_program,
+                       .folder_flags = FS_APPEND_FL},
+                      {.in_place = true, .new_rights = "100755 0:0"}},
+        AwkwardTarget{"bind_mounted_set_user_id_file",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .runs_as = User::root,
+                       .target_mode = set_user_id_program,
+                       .bind_mounted_from = "host.elf"},
+                      {.in_place = true, .new_rights = "100755 0:0"}},
         // In place where nothing can reserve room and a file cannot be truncated.
-        AwkwardTarget{.name = "bind_mounted_target_on_fat_through_fuse",
-                      .folder_mode = open_folder,
-                      .target = "out.elf",
-                      .in_place = true,
-                      .medium = Medium::fat_through_fuse,
-                      .runs_as = User::root,
-                      .bind_mounted_from = "host.elf"}),
+        AwkwardTarget{"bind_mounted_target_on_fat_through_fuse",
+                      {.folder_mode = open_folder,
+                       .target = "out.elf",
+                       .medium = Medium::fat_through_fuse,
+                       .runs_as = User::root,
+                       .bind_mounted_from = "host.elf"},
+                      {.in_place = true}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeldoReplace, AnEmptyNameCannotBeCreated)
@@ -885,10 +1011,13 @@ struct SystemCall {
 std::optional<std::vector<SystemCall>> system_calls_of(const std::vector<std::string>& command,
                                                        const testing::RunOptions& options, const std::string& trace)
 {
-    std::vector<std::string> traced{"strace", "-D", "-f", "-o", trace};
+    std::vector<std::string> traced{"strace", "-D", "-f", "-o", trace, "-E", UNTRACED_SANITIZER};
     traced.insert(traced.end(), command.begin(), command.end());
     if (run_program(traced, options).exit_status == 127) {
         return std::nullopt;
+    }
+    if (!fs::exists(trace)) {
+        return std::vector<SystemCall>{};
     }
     // The tracer, the program's grandchild, writes the end of the trace after the program is gone:
     // the last line of a whole trace tells how the program ended.
@@ -932,6 +1061,8 @@ testing::RunOutcome run_signalled_at(const SystemCall& call, int signal_number, 
     std::vector<std::string> traced{"strace",
                                     "-D",
                                     "-f",
+                                    "-E",
+                                    UNTRACED_SANITIZER,
                                     "-o",
                                     log,
                                     "-e",
@@ -965,10 +1096,263 @@ std::size_t first_call(const std::vector<SystemCall>& calls, const std::string& 
     return calls.size();
 }
 
+// Runs `command` stopped (SIGSTOP, from strace) right after `call`, does `meanwhile` while it is
+// stopped, and lets it go on: another process's move at exactly that moment, whatever the timing.
+// Empty when the run never made that call.
+std::optional<testing::RunOutcome> run_with_a_move_after(const SystemCall& call,
+                                                         const std::vector<std::string>& command,
+                                                         const testing::RunOptions& options,
+                                                         const std::function<void()>& meanwhile)
+{
+    const testing::TemporaryFolder logs;
+    fs::permissions(logs.path, fs::perms::all); // strace may run as another user
+    const std::string log = logs / "strace.log";
+    std::vector<std::string> traced{"strace",
+                                    "-D",
+                                    "-f",
+                                    "-E",
+                                    UNTRACED_SANITIZER,
+                                    "-o",
+                                    log,
+                                    "-e",
+                                    "trace=" + call.name,
+                                    "-e",
+                                    "inject=" + call.name + ":signal=SIGSTOP:when=" + std::to_string(call.occurrence)};
+    traced.insert(traced.end(), command.begin(), command.end());
+    testing::StartedProgram started = testing::start_program(traced, options);
+    // Until strace says so, or the program has ended (waited for without being reaped).
+    for (;;) {
+        const std::vector<std::uint8_t> written = fs::exists(log) ? read_file(log) : Bytes{};
+        if (std::string{written.begin(), written.end()}.find("--- stopped by SIGSTOP ---") != std::string::npos) {
+            break;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(started.process()), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid != 0) {
+            started.wait();
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    meanwhile();
+    kill(started.process(), SIGCONT);
+    return started.wait();
+}
+
+// A link planted by another user at any moment of root's write of a new name in a shared sticky
+// folder (mode 1777, as /tmp), to a folder that user cannot enter: never followed, as the kernel would
+// not follow it (fs.protected_symlinks, set for the test and restored after). keldo then refuses the
+// name or replaces the link; nothing appears in the private folder.
+TEST(KeldoReplace, ALinkPlantedByAnotherUserAtAnyMomentIsNeverFollowed)
+{
+    if (windows_runner()) {
+        GTEST_SKIP() << "POSIX links";
+    }
+    if (!testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to write as root beside another user and to set fs.protected_symlinks";
+    }
+    const fs::path setting = "/proc/sys/fs/protected_symlinks";
+    const Bytes setting_before = read_file(setting);
+    struct Restore {
+        const fs::path& at;
+        const Bytes& bytes;
+        ~Restore() { write_file(at, bytes); }
+    } restore{setting, setting_before};
+    if (std::ofstream{setting} << "1\n"; read_file(setting) != testing::hex("31 0A")) {
+        GTEST_SKIP() << "cannot set fs.protected_symlinks";
+    }
+    testing::TemporaryFolder top;
+    testing::TemporaryFolder traces;
+    fs::permissions(top.path, open_folder);
+    fs::create_directory(top.path / "shared");
+    fs::permissions(top.path / "shared", sticky_folder);
+    fs::create_directory(top.path / "private");
+    fs::permissions(top.path / "private", fs::perms::owner_all);
+    write_file(top / "game.elf", compressed);
+    const fs::path target = top.path / "shared/out.elf";
+    const std::vector<std::string> command{testing::tools.keldo.back(), top / "game.elf", target.string()};
+    const auto traced = system_calls_of(command, {}, traces / "trace");
+    if (!traced) {
+        GTEST_SKIP() << "strace is missing";
+    }
+    const std::vector<SystemCall>& calls = *traced;
+    const std::size_t first = first_call(calls, "openat", "game.elf");
+    const std::size_t done = first_call(calls, "write", "\"Done\\n\"", first);
+    ASSERT_LT(done, calls.size()) << "keldo said no \"Done\"";
+
+    for (std::size_t at = first; at <= done; ++at) {
+        fs::remove(target);
+        fs::remove_all(top.path / "private/evil");
+        const auto outcome = run_with_a_move_after(calls[at], command, {}, [&] {
+            run_program({"ln", "-s", "../private/evil", target.string()}, {.unprivileged = true});
+        });
+        const std::string context = "after " + calls[at].line;
+        ASSERT_TRUE(outcome) << "keldo never made that call; " << context;
+        EXPECT_EQ(names_in(top.path / "private"), std::vector<std::string>{}) << context;
+        const bool done_here = outcome->standard_output == banner + "Done\n";
+        EXPECT_TRUE(done_here || outcome->standard_output == banner + create_error) << context;
+        EXPECT_EQ(outcome->exit_status, done_here ? 0 : 1) << context;
+        EXPECT_EQ(names_in(top.path / "shared"), std::vector<std::string>{"out.elf"}) << context;
+        EXPECT_EQ(!fs::is_symlink(target), done_here) << context;
+        if (done_here) {
+            EXPECT_EQ(read_file(target), decoded) << context;
+        }
+    }
+}
+
+// In place, the file at the name swapped for another since it was looked at, by its owner, as keldo
+// is about to open it: a FIFO (with a reader, which would take the bytes; without one, the open would
+// wait for ever) or another file of the owner's. Neither is written: "File create error".
+TEST(KeldoReplace, InPlaceAFileSwappedInSinceItWasLookedAtIsNotWritten)
+{
+    if (windows_runner()) {
+        GTEST_SKIP() << "POSIX folders and FIFOs";
+    }
+    if (!testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to swap a file in a folder its owner may not write";
+    }
+    for (const bool fifo : {true, false}) {
+        testing::TemporaryFolder top;
+        testing::TemporaryFolder traces;
+        fs::permissions(top.path, open_folder);
+        fs::permissions(traces.path, fs::perms::all); // written by strace as nobody
+        const fs::path place = top.path / "place";
+        fs::create_directory(place);
+        write_file(place / "game.elf", compressed);
+        write_file(place / "out.elf", old_output);
+        write_file(top / "other.elf", old_output);
+        for (const fs::path& path : {place, place / "game.elf", place / "out.elf", top.path / "other.elf"}) {
+            ASSERT_EQ(chown(path.c_str(), testing::UNPRIVILEGED_ID, testing::UNPRIVILEGED_ID), 0);
+        }
+        fs::permissions(place, read_only);
+        const std::vector<std::string> command{keldo_for_anyone(top), (place / "game.elf").string(),
+                                               (place / "out.elf").string()};
+        const testing::RunOptions as_nobody{.unprivileged = true};
+        const auto traced = system_calls_of(command, as_nobody, traces / "trace");
+        if (!traced) {
+            GTEST_SKIP() << "strace is missing";
+        }
+        const std::vector<SystemCall>& calls = *traced;
+        // The last open of out.elf for writing, with no O_CREAT: the one in place.
+        std::size_t opened = calls.size();
+        for (std::size_t at = 0; at < calls.size(); ++at) {
+            const std::string& line = calls[at].line;
+            if (calls[at].name == "openat" && line.find("out.elf\", O_WRONLY") != std::string::npos &&
+                line.find("O_CREAT") == std::string::npos) {
+                opened = at;
+            }
+        }
+        ASSERT_LT(opened, calls.size()) << "keldo did not write in place";
+        ASSERT_GT(opened, 0U);
+        write_file(place / "out.elf", old_output);
+
+        const fs::path swapped_in = top.path / "swapped-in";
+        int reader = -1;
+        if (fifo) {
+            ASSERT_EQ(mkfifo(swapped_in.c_str(), 0666), 0) << std::strerror(errno);
+            reader = open(swapped_in.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(reader, 0) << std::strerror(errno);
+        } else {
+            fs::create_hard_link(top.path / "other.elf", swapped_in);
+        }
+        const auto outcome = run_with_a_move_after(calls[opened - 1], command, as_nobody,
+                                                   [&] { fs::rename(swapped_in, place / "out.elf"); });
+        fs::permissions(place, fs::perms::owner_all);
+        const std::string context = fifo ? "a FIFO" : "another file";
+        ASSERT_TRUE(outcome) << context;
+        EXPECT_EQ(outcome->standard_output, banner + create_error) << context;
+        EXPECT_EQ(outcome->exit_status, 1) << context;
+        if (fifo) {
+            std::array<char, 16> taken{};
+            EXPECT_LE(read(reader, taken.data(), taken.size()), 0) << "bytes written into the FIFO";
+            close(reader);
+            EXPECT_EQ(fs::status(place / "out.elf").type(), fs::file_type::fifo);
+        } else {
+            EXPECT_EQ(read_file(top.path / "other.elf"), old_output);
+        }
+        EXPECT_EQ(names_in(place), (std::vector<std::string>{"game.elf", "out.elf"})) << context;
+    }
+}
+
+// An error (EIO) at any call that reads the old file's rights or gives them to the new one, from the
+// new file's first write to its link into place: the replace is refused with "File write error", the
+// old file as it was, nothing left; or it is done with the rights whole. The copy of a user attribute
+// aside, kept as well as can be, the closing of the old file, which reads nothing, and the calls of
+// the memory allocator (a sanitized build's runtime maps memory there).
+TEST(KeldoReplace, AnErrorReadingOrGivingTheOldRightsRefusesTheReplace)
+{
+    if (windows_runner()) {
+        GTEST_SKIP() << "POSIX rights";
+    }
+    if (!testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to mount a file system with ACLs and to give a file to another user";
+    }
+    testing::TemporaryFolder top;
+    testing::TemporaryFolder traces;
+    const MountedFileSystem disk{top.path / "disk", Medium::ext4};
+    if (!disk.why_not().empty()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    const fs::path place = top.path / "disk/place";
+    fs::create_directory(place);
+    write_file(place / "game.elf", compressed);
+    const fs::path target = place / "out.elf";
+    const auto make_old_file = [&] {
+        write_file(target, old_output);
+        ASSERT_EQ(chown(target.c_str(), 2001, 2001), 0);
+        set_acl(target, shared_with_user_1);
+        ASSERT_EQ(setxattr(target.c_str(), "user.origin", "mastered", 8, 0), 0);
+    };
+    make_old_file();
+    const std::string rights_before = access_rights(target);
+    const std::vector<std::string> command{testing::tools.keldo.back(), (place / "game.elf").string(), target.string()};
+    const auto traced = system_calls_of(command, {}, traces / "trace");
+    if (!traced) {
+        GTEST_SKIP() << "strace is missing";
+    }
+    const std::vector<SystemCall>& calls = *traced;
+    ASSERT_EQ(access_rights(target), rights_before) << "the rights are not taken over whole";
+    const std::size_t made = first_call(calls, "openat", "O_TMPFILE");
+    const std::size_t linked = first_call(calls, "linkat", " = 0", made);
+    ASSERT_LT(linked, calls.size()) << "keldo wrote no file without a name";
+
+    for (std::size_t at = made + 1; at < linked; ++at) {
+        const SystemCall& call = calls[at];
+        const bool of_memory = call.name == "mmap" || call.name == "munmap" || call.name == "madvise" ||
+                               call.name == "mprotect" || call.name == "brk";
+        if (of_memory || call.name == "close" ||
+            (call.name == "fsetxattr" && call.line.find("\"user.") != std::string::npos)) {
+            continue;
+        }
+        make_old_file();
+        std::vector<std::string> failing{
+            "strace", "-f",
+            "-o",     "/dev/null",
+            "-E",     UNTRACED_SANITIZER,
+            "-e",     "inject=" + call.name + ":error=EIO:when=" + std::to_string(call.occurrence)};
+        failing.insert(failing.end(), command.begin(), command.end());
+        const auto outcome = run_program(failing, {});
+        // A call whose failure has another way round (the old file opened for writing where it cannot be
+        // for reading, say) may end in "Done", but only with the rights whole.
+        const std::string context = "EIO at " + call.line;
+        const bool done = outcome.standard_output == banner + "Done\n";
+        EXPECT_TRUE(done || outcome.standard_output == banner + "File write error\n") << context;
+        EXPECT_EQ(outcome.exit_status, done ? 0 : 1) << context;
+        EXPECT_EQ(read_file(target), done ? decoded : old_output) << context;
+        EXPECT_EQ(access_rights(target), rights_before) << context;
+        EXPECT_EQ(names_in(place), (std::vector<std::string>{"game.elf", "out.elf"})) << context;
+    }
+}
+
+// A test name's part: letters, digits and underscores (RTMIN_1 for RTMIN+1).
 std::string signal_name(int signal_number)
 {
     const char* abbreviation = sigabbrev_np(signal_number);
-    return abbreviation != nullptr ? abbreviation : std::to_string(signal_number);
+    std::string name = abbreviation != nullptr ? abbreviation : "SIGNAL_" + std::to_string(signal_number);
+    std::replace_if(
+        name.begin(), name.end(), [](char letter) { return std::isalnum(static_cast<unsigned char>(letter)) == 0; },
+        '_');
+    return name;
 }
 
 // Each signal at each system call of keldo's from the opening of its input to its "Done", so that
@@ -1023,16 +1407,17 @@ TEST_P(KeldoReplaceSignalled, AtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingEl
 INSTANTIATE_TEST_SUITE_P(Signals, KeldoReplaceSignalled, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGKILL),
                          [](const auto& info) { return signal_name(info.param); });
 
-// A signal while the new file is written: on the route of the named temporary (forced by an empty
-// /proc/self/fd, so that no file without a name can be linked), where every signal that ends a
-// process and can be caught must remove it, and for a link to a missing file on both routes. The
-// signal comes at each system call from the one that first puts a new name in the folder that the
-// file goes to, up to keldo's "Done". A write is one call whatever its length: a short output has
-// every moment of a long one.
+// A signal while the new file is written, at each system call from the opening of the input to
+// keldo's "Done": on the usual route for an existing name and for a new one, on the route of the
+// named temporary (forced by an empty /proc/self/fd, so that no file without a name can be linked),
+// and for a link to a missing file on both routes. A write is one call whatever its length: a short
+// output has every moment of a long one.
 struct StoppedWrite {
     std::string name;
     bool without_descriptor_folder;
-    bool dangling_link; // new_name is link.elf, a link to real/target.elf, which is missing
+    bool through_bindfs; // in a folder seen through bindfs, which has no unnamed files: the named temporary's route
+    bool new_name;       // out.elf does not exist yet
+    bool dangling_link;  // new_name is link.elf, a link to real/target.elf, which is missing
     int signal;
 };
 
@@ -1046,29 +1431,46 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX signals";
     }
-    if (c.without_descriptor_folder && !testing::running_as_root()) {
-        GTEST_SKIP() << "needs root to run keldo with an empty /proc/self/fd";
+    // The statically linked commands run the same code: a few signals of each kind, and those that
+    // the C library keeps for itself, show that it is linked the same way.
+    const std::array sample{SIGINT, SIGTERM, SIGPWR, SIGSEGV, SIGRTMIN, SIGRTMAX};
+    const bool in_the_static_sample =
+        std::ranges::find(sample, c.signal) != sample.end() || (c.signal > 31 && c.signal < SIGRTMIN);
+    if (testing::tools.static_tools && !in_the_static_sample) {
+        GTEST_SKIP() << "the same code as the dynamically linked commands'";
     }
-    testing::TemporaryFolder folder;
+    if ((c.without_descriptor_folder || c.through_bindfs) && !testing::running_as_root()) {
+        GTEST_SKIP() << "needs root to run keldo with an empty /proc/self/fd, or to mount a file system";
+    }
+    testing::TemporaryFolder top;
     testing::TemporaryFolder traces;
-    write_file(folder / "game.elf", compressed);
-    fs::create_directory(folder.path / "real");
-    if (c.dangling_link) {
-        fs::create_symlink("real/target.elf", folder.path / "link.elf");
+    std::optional<MountedFileSystem> view;
+    fs::path folder = top.path;
+    if (c.through_bindfs) {
+        folder = top.path / "view";
+        view.emplace(folder, Medium::bindfs);
+        if (!view->why_not().empty()) {
+            GTEST_SKIP() << view->why_not();
+        }
     }
-    const std::string target = folder / (c.dangling_link ? "link.elf" : "out.elf");
-    const fs::path written = c.dangling_link ? folder.path / "real/target.elf" : folder.path / "out.elf";
+    write_file(folder / "game.elf", compressed);
+    fs::create_directory(folder / "real");
+    if (c.dangling_link) {
+        fs::create_symlink("real/target.elf", folder / "link.elf");
+    }
+    const std::string target = (folder / (c.dangling_link ? "link.elf" : "out.elf")).string();
+    const fs::path written = c.dangling_link ? folder / "real/target.elf" : folder / "out.elf";
     const auto reset = [&] {
-        if (c.dangling_link) {
+        if (c.dangling_link || c.new_name) {
             fs::remove(written);
         } else {
             write_file(written, old_output);
         }
     };
     const testing::RunOptions options{.without_descriptor_folder = c.without_descriptor_folder};
-    const std::vector<std::string> command{testing::tools.keldo.back(), folder / "game.elf", target};
+    const std::vector<std::string> command{testing::tools.keldo.back(), (folder / "game.elf").string(), target};
     reset();
-    const auto first_run = testing::run_tool(testing::tools.keldo, {folder / "game.elf", target}, options);
+    const auto first_run = testing::run_tool(testing::tools.keldo, {(folder / "game.elf").string(), target}, options);
     if (c.without_descriptor_folder && first_run.exit_status == 126) {
         GTEST_SKIP() << "cannot mount an empty file system over /proc/self/fd in a mount namespace";
     }
@@ -1080,14 +1482,16 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     }
     const std::vector<SystemCall>& calls = *traced;
     const Bytes new_output = read_file(written);
-    // The named temporary is made with O_CREAT, the unnamed one linked in.
-    const std::size_t first = std::min(first_call(calls, "openat", "O_CREAT"), first_call(calls, "linkat", " = 0"));
+    // On the named temporary's route, from its making on: the calls before are the usual route's.
+    const bool named_route = c.without_descriptor_folder || c.through_bindfs;
+    const std::size_t first =
+        named_route ? first_call(calls, "openat", "O_CREAT") : first_call(calls, "openat", "game.elf");
     const std::size_t done = first_call(calls, "write", "\"Done\\n\"", first);
-    ASSERT_LT(done, calls.size()) << "keldo put no new name in a folder, or said no \"Done\"";
+    ASSERT_LT(done, calls.size()) << "keldo said no \"Done\"";
 
     for (std::size_t at = first; at <= done; ++at) {
         reset();
-        const auto listings_before = listings(folder.path);
+        const auto listings_before = listings(folder);
         const auto outcome = run_signalled_at(calls[at], c.signal, command, options);
         const std::string context = "at " + calls[at].line;
         EXPECT_EQ(outcome.signal, c.signal) << context;
@@ -1095,15 +1499,19 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
         auto listings_done = listings_before;
         if (c.dangling_link) {
             EXPECT_TRUE(fs::is_symlink(target)) << context;
+            listings_done[fs::relative(written.parent_path(), folder).string()] = {"target.elf"};
+        } else if (c.new_name) {
+            listings_done["."] = {"game.elf", "out.elf", "real"};
+        }
+        if (c.dangling_link || c.new_name) {
             EXPECT_TRUE(!fs::exists(written) || read_file(written) == new_output) << context;
-            listings_done[fs::relative(written.parent_path(), folder.path).string()] = {"target.elf"};
         } else {
             const Bytes left = read_file(written);
             EXPECT_TRUE(left == old_output || left == new_output) << context;
         }
-        const auto listings_after = listings(folder.path);
+        const auto listings_after = listings(folder);
         EXPECT_TRUE(listings_after == listings_before || listings_after == listings_done) << context;
-        for (const auto& entry : fs::recursive_directory_iterator{folder.path}) {
+        for (const auto& entry : fs::recursive_directory_iterator{folder}) {
             if (entry.path().filename().string().starts_with(".")) {
                 fs::remove(entry.path());
             }
@@ -1111,14 +1519,33 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     }
 }
 
-const std::vector<int> ending_signals
+// Every signal that ends a process when it takes the default action, found whatever keldo knows:
+// each from 1 to SIGRTMAX sent by a new program to itself, a shell, started with every action the
+// default one, as run_program starts keldo. SIGKILL aside, which nothing can catch: its own case above.
+std::vector<int> ending_signals()
 {
-    SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
-#if defined(SIGPOLL)
-        SIGPOLL,
-#endif
-        SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ
-};
+    std::vector<int> found;
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+        const std::string line = "kill -" + std::to_string(signal_number) + " $$";
+        const pid_t child = fork();
+        if (child == 0) {
+            testing::default_signal_actions();
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, WUNTRACED) != child) {
+            continue;
+        }
+        if (WIFSTOPPED(status)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        } else if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number && signal_number != SIGKILL) {
+            found.push_back(signal_number);
+        }
+    }
+    return found;
+}
 
 // A case for each of `signals`, so that each is a test of its own.
 std::vector<StoppedWrite> stopped_writes(const StoppedWrite& route, const std::vector<int>& signals)
@@ -1133,13 +1560,21 @@ std::vector<StoppedWrite> stopped_writes(const StoppedWrite& route, const std::v
 
 std::vector<StoppedWrite> all_stopped_writes()
 {
-    std::vector<StoppedWrite> cases = stopped_writes({"named_temporary", true, false, 0}, ending_signals);
-    for (const StoppedWrite& c :
-         stopped_writes({"named_temporary_link_to_a_missing_file", true, true, 0}, {SIGINT, SIGPIPE, SIGUSR1})) {
+    std::vector<StoppedWrite> cases;
+    const std::vector<int> every_one = ending_signals();
+    for (const StoppedWrite& route : {StoppedWrite{"usual", false, false, false, false, 0},
+                                      StoppedWrite{"usual_new_name", false, false, true, false, 0},
+                                      StoppedWrite{"named_temporary", false, true, false, false, 0}}) {
+        for (const StoppedWrite& c : stopped_writes(route, every_one)) {
+            cases.push_back(c);
+        }
+    }
+    for (const StoppedWrite& c : stopped_writes({"named_temporary_link_to_a_missing_file", true, false, false, true, 0},
+                                                {SIGINT, SIGPIPE, SIGUSR1})) {
         cases.push_back(c);
     }
     for (const StoppedWrite& c :
-         stopped_writes({"link_to_a_missing_file", false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
+         stopped_writes({"link_to_a_missing_file", false, false, false, true, 0}, {SIGINT, SIGTERM, SIGHUP})) {
         cases.push_back(c);
     }
     return cases;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace keldo::testing {
@@ -39,14 +40,42 @@ struct RunOptions {
     bool without_descriptor_folder = false;
 };
 
+// In a child about to start a program: every signal's action the default one and none blocked,
+// whatever this process inherited (make, for one, ignores two real-time signals for its commands),
+// as a user's shell starts a program.
+void default_signal_actions();
+
 // True when the tests run as root, whom file permissions do not stop.
 bool running_as_root();
 
 // The user and group that RunOptions::unprivileged runs the program as.
 inline constexpr unsigned UNPRIVILEGED_ID = 65534;
 
-// Runs `command` (the program, found on PATH unless it names a folder, then its arguments, passed as they are: no
-// shell) and waits for it.
-RunOutcome run_program(const std::vector<std::string>& command, const RunOptions& options);
+// A program started and not yet waited for; its process id, so that it can be sent signals meanwhile.
+class StartedProgram {
+public:
+    StartedProgram(int process, std::string output_path, std::string error_path)
+        : process_{process}, output_path_{std::move(output_path)}, error_path_{std::move(error_path)}
+    {
+    }
+    int process() const { return process_; }
+    // Waits for it to end, and what it printed.
+    RunOutcome wait();
+
+private:
+    int process_; // -1 when it could not be started
+    std::string output_path_;
+    std::string error_path_;
+};
+
+// Starts `command` (the program, found on PATH unless it names a folder, then its arguments, passed as they are: no
+// shell).
+StartedProgram start_program(const std::vector<std::string>& command, const RunOptions& options);
+
+// Runs `command` and waits for it.
+inline RunOutcome run_program(const std::vector<std::string>& command, const RunOptions& options)
+{
+    return start_program(command, options).wait();
+}
 
 } // namespace keldo::testing

@@ -15,6 +15,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,9 +47,28 @@ bool hide_descriptor_folder()
 
 } // namespace
 
+void default_signal_actions()
+{
+    // To the kernel itself: the C library refuses to touch the real-time signals it keeps for its own use.
+    struct KernelAction {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        unsigned long mask;
+    };
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+        if (signal_number != SIGKILL && signal_number != SIGSTOP) {
+            const KernelAction action{SIG_DFL, 0, nullptr, 0};
+            syscall(SYS_rt_sigaction, signal_number, &action, nullptr, sizeof action.mask);
+        }
+    }
+    const unsigned long none = 0;
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+}
+
 bool running_as_root() { return geteuid() == 0; }
 
-RunOutcome run_program(const std::vector<std::string>& command, const RunOptions& options)
+StartedProgram start_program(const std::vector<std::string>& command, const RunOptions& options)
 {
     // Files rather than pipes: nothing can block however much the program writes.
     char out_pattern[] = "/tmp/keldo-stdout-XXXXXX";
@@ -56,7 +76,7 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     const int out = mkstemp(out_pattern);
     const int err = mkstemp(err_pattern);
     if (out < 0 || err < 0) {
-        return {"", "cannot capture output", -1};
+        return {-1, "", ""};
     }
     std::vector<char*> arguments;
     arguments.reserve(command.size() + 1);
@@ -67,6 +87,7 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
 
     const pid_t child = fork();
     if (child == 0) {
+        default_signal_actions();
         const int nothing = open("/dev/null", O_RDONLY);
         const int output =
             options.standard_output_file
@@ -104,9 +125,17 @@ RunOutcome run_program(const std::vector<std::string>& command, const RunOptions
     }
     close(out);
     close(err);
+    return {child, out_pattern, err_pattern};
+}
+
+RunOutcome StartedProgram::wait()
+{
+    if (output_path_.empty()) {
+        return {"", "cannot capture output", -1};
+    }
     int status = 0;
-    const bool waited = child > 0 && waitpid(child, &status, 0) == child;
-    RunOutcome outcome{take_file(out_pattern), take_file(err_pattern), -1};
+    const bool waited = process_ > 0 && waitpid(process_, &status, 0) == process_;
+    RunOutcome outcome{take_file(output_path_), take_file(error_path_), -1};
     if (waited && WIFEXITED(status)) {
         outcome.exit_status = WEXITSTATUS(status);
     }
