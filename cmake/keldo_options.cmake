@@ -31,7 +31,7 @@ set_property(CACHE KELDO_PYTHON_PACKAGE PROPERTY STRINGS AUTO ON OFF)
 set(KELDO_PYTHON /usr/bin/python3 CACHE FILEPATH
   "The Python that builds the wheel and runs its tests, and, with Selenium (Debian: python3-selenium), the browser test")
 option(KELDO_BUILD_BENCH "Build the benchmarks (needs Google Benchmark)" OFF)
-option(KELDO_TEST_STATIC_COMMANDS "Run the end-to-end tests a second time, against the release archive's statically linked commands" OFF)
+option(KELDO_LONG_TESTS "The long sweeps too: every signal that ends a process at every call of a write, and the end-to-end tests against the release archive's statically linked commands" OFF)
 option(KELDO_WERROR "Treat compiler warnings as errors" OFF)
 option(KELDO_FUZZ "Build the fuzz targets as libFuzzer binaries (clang)" OFF)
 set(KELDO_SANITIZE "" CACHE STRING "Sanitizers to build everything with, for example address,undefined")

@@ -1407,6 +1407,14 @@ TEST_P(KeldoReplaceSignalled, AtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingEl
 INSTANTIATE_TEST_SUITE_P(Signals, KeldoReplaceSignalled, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGKILL),
                          [](const auto& info) { return signal_name(info.param); });
 
+// A few signals of each kind, and those that the C library keeps for itself: what a build without
+// the long sweeps sends, and what the statically linked commands are sent.
+bool in_the_sample(int signal_number)
+{
+    const std::array sample{SIGINT, SIGTERM, SIGPWR, SIGSEGV, SIGRTMIN, SIGRTMAX};
+    return std::ranges::find(sample, signal_number) != sample.end() || (signal_number > 31 && signal_number < SIGRTMIN);
+}
+
 // A signal while the new file is written, at each system call from the opening of the input to
 // keldo's "Done": on the usual route for an existing name and for a new one, on the route of the
 // named temporary (forced by an empty /proc/self/fd, so that no file without a name can be linked),
@@ -1431,12 +1439,8 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX signals";
     }
-    // The statically linked commands run the same code: a few signals of each kind, and those that
-    // the C library keeps for itself, show that it is linked the same way.
-    const std::array sample{SIGINT, SIGTERM, SIGPWR, SIGSEGV, SIGRTMIN, SIGRTMAX};
-    const bool in_the_static_sample =
-        std::ranges::find(sample, c.signal) != sample.end() || (c.signal > 31 && c.signal < SIGRTMIN);
-    if (testing::tools.static_tools && !in_the_static_sample) {
+    // The statically linked commands run the same code: the sample shows that it is linked the same way.
+    if (testing::tools.static_tools && !in_the_sample(c.signal)) {
         GTEST_SKIP() << "the same code as the dynamically linked commands'";
     }
     if ((c.without_descriptor_folder || c.through_bindfs) && !testing::running_as_root()) {
@@ -1547,6 +1551,17 @@ std::vector<int> ending_signals()
     return found;
 }
 
+// The signals the sweep sends: every ending one in a build with the long sweeps (KELDO_EVERY_SIGNAL),
+// the sample of them otherwise.
+std::vector<int> swept_signals()
+{
+    std::vector<int> signals = ending_signals();
+#ifndef KELDO_EVERY_SIGNAL
+    std::erase_if(signals, [](int signal_number) { return !in_the_sample(signal_number); });
+#endif
+    return signals;
+}
+
 // A case for each of `signals`, so that each is a test of its own.
 std::vector<StoppedWrite> stopped_writes(const StoppedWrite& route, const std::vector<int>& signals)
 {
@@ -1561,7 +1576,7 @@ std::vector<StoppedWrite> stopped_writes(const StoppedWrite& route, const std::v
 std::vector<StoppedWrite> all_stopped_writes()
 {
     std::vector<StoppedWrite> cases;
-    const std::vector<int> every_one = ending_signals();
+    const std::vector<int> every_one = swept_signals();
     for (const StoppedWrite& route : {StoppedWrite{"usual", false, false, false, false, 0},
                                       StoppedWrite{"usual_new_name", false, false, true, false, 0},
                                       StoppedWrite{"named_temporary", false, true, false, false, 0}}) {
