@@ -6,7 +6,14 @@ execute_process(COMMAND ${CTEST} --test-dir ${BUILD} --show-only=json-v1 OUTPUT_
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest --show-only=json-v1 failed (${status})")
 endif()
+# A test has at most one TIMEOUT: as many as there are tests, and each has its own. Only otherwise
+# are the entries read one by one, which takes CMake's JSON parser a second for every few tests.
 string(JSON count LENGTH "${listing}" tests)
+string(REGEX MATCHALL "\"name\" *: *\"TIMEOUT\"" timeouts "${listing}")
+list(LENGTH timeouts timed)
+if(timed EQUAL count)
+  return()
+endif()
 math(EXPR last "${count} - 1")
 set(untimed "")
 foreach(index RANGE ${last})
