@@ -110,6 +110,10 @@ endfunction()
 # among them), and its `library` has no symbol table: OBJDUMP -t lists none under its heading (GNU's
 # says "no symbols", LLVM's nothing).
 function(expect_index_takes wheel library)
+  # Missing, it fails the test rather than the configure: the commands build without it.
+  if(NOT TWINE)
+    message(FATAL_ERROR "twine is not installed (Debian and Ubuntu: apt-get install twine), so the wheel's metadata cannot be checked")
+  endif()
   run(${TWINE} check --strict ${wheel})
   execute_process(COMMAND ${OBJDUMP} -t ${library} OUTPUT_VARIABLE symbols)
   if(NOT symbols MATCHES "\nSYMBOL TABLE:\n(no symbols\n)?\n*$")
