@@ -534,12 +534,11 @@ TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)
 // The address space this process has mapped, in bytes.
 std::size_t mapped_bytes()
 {
-    std::FILE* const statm = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) {
+    std::ifstream statm{"/proc/self/statm"};
+    std::size_t pages = 0;
+    if (!(statm >> pages)) {
         std::abort();
     }
-    std::fclose(statm);
     return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
