@@ -1523,6 +1523,7 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
     }
 }
 
+#ifdef KELDO_EVERY_SIGNAL
 // Every signal that ends a process when it takes the default action, found whatever keldo knows:
 // each from 1 to SIGRTMAX sent by a new program to itself, a shell, started with every action the
 // default one, as run_program starts keldo. SIGKILL aside, which nothing can catch: its own case above.
@@ -1550,16 +1551,24 @@ std::vector<int> ending_signals()
     }
     return found;
 }
+#endif
 
 // The signals the sweep sends: every ending one in a build with the long sweeps (KELDO_EVERY_SIGNAL),
-// the sample of them otherwise.
+// the sample of them otherwise, each of which ends a process, without the search for them, which
+// every start of this program would pay (a shell for each signal).
 std::vector<int> swept_signals()
 {
-    std::vector<int> signals = ending_signals();
-#ifndef KELDO_EVERY_SIGNAL
-    std::erase_if(signals, [](int signal_number) { return !in_the_sample(signal_number); });
-#endif
+#ifdef KELDO_EVERY_SIGNAL
+    return ending_signals();
+#else
+    std::vector<int> signals;
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+        if (in_the_sample(signal_number)) {
+            signals.push_back(signal_number);
+        }
+    }
     return signals;
+#endif
 }
 
 // A case for each of `signals`, so that each is a test of its own.
