@@ -6,6 +6,7 @@
 #include "format.hpp"
 #include "longest_matches.hpp"
 #include "pack_file.hpp"
+#include "same_bytes.hpp"
 #include "sample_executable.hpp"
 #include "suffix_array.hpp"
 
@@ -105,17 +106,6 @@ Bytes runs_across_blocks(std::size_t tail)
     return with_header(data);
 }
 
-// Whether `got` is `expected`, told by the first offset at which they differ rather than by both in full.
-::testing::AssertionResult same_bytes(const Bytes& got, const Bytes& expected)
-{
-    const auto differ = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
-    if (differ.first == got.end() && differ.second == expected.end()) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << got.size() << " bytes against " << expected.size()
-                                         << " expected, the first differing at offset " << differ.first - got.begin();
-}
-
 // FNV-1a over the bytes: a short name for a whole stream.
 std::uint64_t digest(const Bytes& bytes)
 {
@@ -159,7 +149,7 @@ TEST_P(CompressStream, IsTheSameOnAnyNumberOfThreads)
     const Bytes stream = compress_stream(data);
     EXPECT_EQ(digest(stream), GetParam().stream_digest);
     for (const unsigned threads : {2U, 3U, 8U}) {
-        EXPECT_TRUE(same_bytes(compress_stream(data, {}, threads), stream)) << threads << " threads";
+        EXPECT_TRUE(testing::same_bytes(compress_stream(data, {}, threads), stream)) << threads << " threads";
     }
 }
 
@@ -526,7 +516,7 @@ TEST(CompressStreamWithin, RefusesOnlyWhatCannotFit)
         const Bytes stream = compress_stream(data);
         const std::optional<Bytes> within = compress_stream_within(data, stream.size());
         ASSERT_TRUE(within) << data.size() << " bytes";
-        EXPECT_TRUE(same_bytes(*within, stream)) << data.size() << " bytes";
+        EXPECT_TRUE(testing::same_bytes(*within, stream)) << data.size() << " bytes";
         EXPECT_FALSE(compress_stream_within(data, stream.size() - 1).has_value()) << data.size() << " bytes";
     }
 }

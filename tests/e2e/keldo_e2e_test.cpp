@@ -2,6 +2,7 @@
 // Runs the built keldo as a user does and checks the exact bytes it prints, its exit status and the
 // files it leaves behind.
 
+#include "address_sanitizer.hpp"
 #include "compress_stream.hpp"
 #include "compressed_file.hpp"
 #include "e2e_environment.hpp"
@@ -19,12 +20,10 @@
 #include <functional>
 #include <utility>
 
-#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 namespace keldo {
 namespace {
@@ -428,14 +427,6 @@ TEST(KeldoFiles, AStandardOutputThatCannotBeWrittenIsAFailure)
     }
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELDO_UNDER_ADDRESS_SANITIZER
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define KELDO_UNDER_ADDRESS_SANITIZER
-#endif
-
 // Through the limits on its address space at which a tool just starts, every run of either tool either
 // works or says "Memory error" after its banner and nothing else; below them the system cannot load it at
 // all (exit status 127, its loader's words on standard error; a static tool ends by SIGSEGV, silent), and
@@ -451,11 +442,8 @@ class KeldoMemory : public ::testing::TestWithParam<MemoryTool> {};
 
 TEST_P(KeldoMemory, AtTheEdgeOfStartingEveryRunWorksOrSaysMemoryError)
 {
-#ifdef KELDO_UNDER_ADDRESS_SANITIZER
-    GTEST_SKIP() << "needs the tool's own address space: not under AddressSanitizer";
-#endif
-    if (testing::tools.crlf_lines) {
-        GTEST_SKIP() << "needs the tool's own address space: not under Wine";
+    if (testing::tools.crlf_lines || testing::address_sanitizer) {
+        GTEST_SKIP() << "needs the tool's own address space: not under Wine or AddressSanitizer";
     }
     testing::TemporaryFolder folder;
     const Bytes decoded = testing::executable_like(20000, 4);
