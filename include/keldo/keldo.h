@@ -72,7 +72,8 @@ KELDO_API unsigned keldo_version_number(void);
 /* Buffers and results. A null pointer with a size of 0 is an empty buffer, answered as one; a null
  * pointer with any other size, a buffer that would run past the end of the address space, a null
  * result pointer where one is required, or a result pointer whose object shares a byte with any
- * buffer of the call or with another result, is KELDO_INVALID_ARGUMENT, with no result written. */
+ * buffer of the call or with another result, is KELDO_INVALID_ARGUMENT. Where a result pointer is at
+ * fault no result is written; otherwise the results are those of any refusal (sizes 0, KELDO_NO_FILE). */
 
 /* Checks `file`, a whole compressed executable (leading region included, 4096 to KELDO_PACKED_CAPACITY
  * bytes), and expands it into `decoded`; on KELDO_OK `*decoded_size` is the decoded executable's length,

@@ -39,8 +39,9 @@ void pack_compressed_executable(const char* original_elf, const char* decoded_el
         exit_with_status(result.status);
     }
     write_output_file(new_name, {packed.get(), result.size});
-    const std::string report = same_size ? same_size_report(decoded.bytes.size(), result.stream_end, result.size)
-                                         : pack_report(decoded.bytes.size(), result.size, original.bytes.size());
+    const std::string report = same_size
+                                   ? same_size_report(decoded.bytes.size(), result.stream_end, original.bytes.size())
+                                   : pack_report(decoded.bytes.size(), result.size, original.bytes.size());
     std::fputs(report.c_str(), stdout);
     // Only the "Done" is left before the process ends, which gives the blocks back by itself.
     original.block.keep_until_exit();

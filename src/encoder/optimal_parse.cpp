@@ -76,10 +76,9 @@ struct ForwardPass {
 // most `max_bits`. Every path to the end passes a position at or after the current one that it
 // reaches from before it, at a cost already in the ring; the least of the ring is therefore a bound
 // that the final cost cannot fall under.
-bool may_fit(const ForwardPass& pass, std::uint64_t max_bits)
-{
-    return *std::min_element(pass.cost.begin(), pass.cost.end()) + END_MARKER_BITS <= max_bits;
-}
+std::uint64_t least_cost(const ForwardPass& pass) { return *std::min_element(pass.cost.begin(), pass.cost.end()); }
+
+bool may_fit(const ForwardPass& pass, std::uint64_t max_bits) { return least_cost(pass) + END_MARKER_BITS <= max_bits; }
 
 // Weighs the four items that may start at `at`, whose cost is final; its slot of the ring is then
 // free for the position 512 on.
@@ -109,12 +108,12 @@ void weigh_position(ForwardPass& pass, std::size_t at, const PositionMatches& fo
     }
 }
 
-// The forward pass over positions `from` to `to` of the block that begins at `first`; false as soon
+// The forward pass over positions `first` to `to` of the block that begins at `first`; false as soon
 // as the limit can no longer be met.
-bool weigh_positions(ForwardPass& pass, std::size_t from, std::size_t to, std::size_t first,
-                     std::span<const PositionMatches> block, std::uint64_t max_bits)
+bool weigh_positions(ForwardPass& pass, std::size_t first, std::size_t to, std::span<const PositionMatches> block,
+                     std::uint64_t max_bits)
 {
-    for (std::size_t at = from; at < to; ++at) {
+    for (std::size_t at = first; at < to; ++at) {
         if (at % LIMIT_CHECK_INTERVAL == 0 && !may_fit(pass, max_bits)) {
             return false;
         }
@@ -161,7 +160,7 @@ void parse_from_cut(Stretch& stretch, std::uint8_t* arriving, std::size_t first,
     ForwardPass pass{arriving, stretch.begin};
     for (; at < end; ++at) {
         if (at % LIMIT_CHECK_INTERVAL == 0) {
-            stretch.least[(at - first) / LIMIT_CHECK_INTERVAL] = *std::min_element(pass.cost.begin(), pass.cost.end());
+            stretch.least[(at - first) / LIMIT_CHECK_INTERVAL] = least_cost(pass);
         }
         weigh_position(pass, at, block[at - first]);
     }
@@ -270,7 +269,7 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
             ahead.stretches.empty() || !block.found_ahead ? nullptr : &ahead.stretches[block.slot];
         const bool joined =
             stretch != nullptr && stretch->begin != 0 && first + block.found_again + LONG_MAX_LENGTH <= stretch->begin;
-        if (!weigh_positions(pass, first, joined ? stretch->begin : end, first, block.matches, max_bits) ||
+        if (!weigh_positions(pass, first, joined ? stretch->begin : end, block.matches, max_bits) ||
             (joined && !join_stretch(pass, first, end, *stretch, max_bits))) {
             return std::nullopt;
         }

@@ -31,25 +31,25 @@ PackResult build_compressed_executable(std::span<const std::uint8_t> leading_reg
                                        ParseProgress progress, std::size_t exact_size, unsigned threads) noexcept
 {
     if (leading_region.size() != STREAM_OFFSET) {
-        return {Status::invalid_argument, 0, PackInput::neither, 0};
+        return {Status::invalid_argument, 0, PackInput::neither};
     }
     if (decoded.size() < SIGNATURE_LITERALS) {
-        return {Status::file_too_small, 0, PackInput::decoded, 0};
+        return {Status::file_too_small, 0, PackInput::decoded};
     }
     if (decoded.size() > OUTPUT_CAPACITY) {
-        return {Status::file_too_big, 0, PackInput::decoded, 0};
+        return {Status::file_too_big, 0, PackInput::decoded};
     }
     if (!std::equal(EXECUTABLE_MAGIC.begin(), EXECUTABLE_MAGIC.end(), decoded.begin())) {
-        return {Status::not_decoded_elf, 0, PackInput::decoded, 0};
+        return {Status::not_decoded_elf, 0, PackInput::decoded};
     }
     // A result too long for `packed` is blamed on the decoded file, of which it is made.
     const std::size_t room = std::min(packed.size(), INPUT_MAX_SIZE);
     if (room < STREAM_OFFSET || exact_size > room) {
-        return {Status::packed_too_big, 0, PackInput::decoded, 0};
+        return {Status::packed_too_big, 0, PackInput::decoded};
     }
     const ZeroedBlock work = ZeroedBlock::allocate(decoded.size());
     if (!work) {
-        return {Status::memory_error, 0, PackInput::neither, 0};
+        return {Status::memory_error, 0, PackInput::neither};
     }
     try {
         // Refused as soon as no stream can fit, not after the whole of a large input is packed; a
@@ -58,14 +58,14 @@ PackResult build_compressed_executable(std::span<const std::uint8_t> leading_reg
         const std::optional<std::vector<std::uint8_t>> stream =
             compress_stream_within(decoded, limit - STREAM_OFFSET, progress, threads);
         if (!stream) {
-            return {Status::packed_too_big, 0, PackInput::decoded, 0};
+            return {Status::packed_too_big, 0, PackInput::decoded};
         }
         const std::size_t stream_end = STREAM_OFFSET + stream->size();
         if (exact_size != 0 && stream_end > exact_size) {
             return {Status::packed_larger_than_original, 0, PackInput::decoded, stream_end};
         }
         if (!expands_to(*stream, decoded, {work.get(), decoded.size()})) {
-            return {Status::internal_error, 0, PackInput::neither, 0};
+            return {Status::internal_error, 0, PackInput::neither};
         }
         const std::size_t size = exact_size != 0 ? exact_size : stream_end;
         std::copy(leading_region.begin(), leading_region.end(), packed.begin());
@@ -74,7 +74,7 @@ PackResult build_compressed_executable(std::span<const std::uint8_t> leading_reg
         std::fill(padding.begin(), padding.end(), std::uint8_t{0});
         return {Status::ok, size, PackInput::neither, stream_end};
     } catch (const std::bad_alloc&) {
-        return {Status::memory_error, 0, PackInput::neither, 0};
+        return {Status::memory_error, 0, PackInput::neither};
     }
 }
 
@@ -89,7 +89,7 @@ PackResult pack_file(const CheckedOriginal& original, std::span<const std::uint8
                      std::span<std::uint8_t> packed, ParseProgress progress, bool same_size, unsigned threads) noexcept
 {
     if (original.status() != Status::ok) {
-        return {original.status(), 0, PackInput::original, 0};
+        return {original.status(), 0, PackInput::original};
     }
     return build_compressed_executable(original.bytes().first(STREAM_OFFSET), decoded, packed, progress,
                                        same_size ? original.bytes().size() : 0, threads);

@@ -26,7 +26,7 @@ struct PackResult {
     PackInput fault;  // the file `status` is about
     // The leading region and the stream, the result without its padding: on ok, and on
     // packed_larger_than_original the length the stream needed (0 otherwise).
-    std::size_t stream_end;
+    std::size_t stream_end = 0;
 };
 
 // An original that decodes cleanly, or the reason it does not: the one way to pack_file, so that no

@@ -186,7 +186,7 @@ bool take_over_access_rights(int old_file, int new_file)
         return false;
     }
     // With an ACL, the group's bits of the mode are its mask, which the owning group's entry does not change.
-    const mode_t mode = old.st_mode & 01777;
+    const mode_t mode = old.st_mode & KEPT_MODE_BITS;
     if (fchmod(new_file, narrowed && !has_acl ? narrowed_mode(mode) : mode) != 0 && !stores_no_mode(errno)) {
         return false;
     }

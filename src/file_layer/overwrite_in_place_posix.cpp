@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "access_rights_posix.hpp"
 #include "descriptor.hpp"
 #include "file_system.hpp"
 #include "folder_entry_posix.hpp"
@@ -25,11 +26,11 @@ bool is_the_file_looked_at(int file, const FolderEntry& entry, struct stat& stat
 }
 
 // A set-user-ID or set-group-ID file loses those bits before its bytes change, as a rename would
-// give a new file without them: the new bytes are never run with the old file's privileges.
+// give a new file without them.
 bool clear_set_id_bits(int file, const struct stat& old)
 {
-    constexpr mode_t SET_ID = S_ISUID | S_ISGID;
-    return (old.st_mode & SET_ID) == 0 || fchmod(file, old.st_mode & 07777 & ~SET_ID) == 0;
+    const mode_t mode = old.st_mode & 07777;
+    return mode == (mode & KEPT_MODE_BITS) || fchmod(file, mode & KEPT_MODE_BITS) == 0;
 }
 
 } // namespace

@@ -43,12 +43,12 @@ std::array<char, PATH_MAX> armed_name{};
 volatile std::sig_atomic_t armed_folder = -1;
 volatile std::sig_atomic_t armed = 0;
 
-sigset_t ending_signals_but(int left_out)
+sigset_t ending_signals()
 {
     sigset_t set;
     sigemptyset(&set);
     for (int signal_number = 1; signal_number < signal_end(); ++signal_number) {
-        if (signal_number != left_out && ends_the_process(signal_number)) {
+        if (ends_the_process(signal_number)) {
             sigaddset(&set, signal_number);
         }
     }
@@ -87,13 +87,15 @@ void install_handlers_once()
         return;
     }
     installed = true;
+    const sigset_t ending = ending_signals();
     for (int signal_number = 1; signal_number < signal_end(); ++signal_number) {
-        if (!ends_the_process(signal_number)) {
+        if (sigismember(&ending, signal_number) != 1) {
             continue;
         }
         struct sigaction action {};
         action.sa_handler = remove_temporary_and_end;
-        action.sa_mask = ending_signals_but(signal_number);
+        action.sa_mask = ending;
+        sigdelset(&action.sa_mask, signal_number);
         action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
         struct sigaction previous {};
         if (sigaction(signal_number, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {

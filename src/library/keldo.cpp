@@ -201,7 +201,7 @@ keldo_status keldo_pack_ex(const unsigned char* original, size_t original_size, 
     // Read once, before any result is written.
     const keldo_pack_options chosen = options != nullptr ? *options : DEFAULT_OPTIONS;
     const bool known = chosen.size == sizeof(keldo_pack_options) && (chosen.flags & ~KELDO_PACK_SAME_SIZE) == 0;
-    keldo::PackResult packing{keldo::Status::invalid_argument, 0, keldo::PackInput::neither, 0};
+    keldo::PackResult packing{keldo::Status::invalid_argument, 0, keldo::PackInput::neither};
     if (known && valid(first) && valid(second) && valid(output) && !overlap(output, first) &&
         !overlap(output, second)) {
         PermilleProgress to{chosen.progress, chosen.context};
