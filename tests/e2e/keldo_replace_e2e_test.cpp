@@ -3,6 +3,7 @@
 // names, a disk that fills up, and signals at any moment. Whatever happens, the old file is intact or
 // the new one complete, and nothing else is left in the folder.
 
+#include "address_sanitizer.hpp"
 #include "compress_stream.hpp"
 #include "compressed_file.hpp"
 #include "e2e_environment.hpp"
@@ -1365,6 +1366,12 @@ TEST_P(KeldoReplaceSignalled, AtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingEl
     const int signal_number = GetParam();
     if (windows_runner()) {
         GTEST_SKIP() << "POSIX signals";
+    }
+    // AddressSanitizer's runtime makes a number of its own calls that changes from run to run with
+    // the address space's layout, so that the Nth call of a kind is not one moment: a kill, which
+    // alone may leave a name, can land between naming and moving where the test expects none.
+    if (signal_number == SIGKILL && testing::address_sanitizer) {
+        GTEST_SKIP() << "a call's number names no one moment under AddressSanitizer";
     }
     testing::TemporaryFolder folder;
     testing::TemporaryFolder traces;
