@@ -1048,12 +1048,11 @@ std::optional<std::vector<SystemCall>> system_calls_of(const std::vector<std::st
     return calls;
 }
 
-// Runs `command` with `signal_number` sent to it on entering `call`: strace does it, as its tracer's
-// grandchild (-D), so that the program keeps the process that `options` made for it.
-// The run of `command` with `signal_number` delivered at `call`, its occurrence-th call of that name.
-// A run whose calls differ in number from the traced one (the sanitizers' runtime can make more or
-// fewer) may never reach that occurrence: strace then delivers nothing, and the run is made again,
-// so that a run that took the signal and went on is told from one that never had it.
+// The run of `command` with `signal_number` delivered at `call`, its occurrence-th call of that name,
+// by strace as its tracer's grandchild (-D), so that the program keeps the process that `options` made
+// for it. A run whose calls differ in number from the traced one (the sanitizers' runtime can make
+// more or fewer) may never reach that occurrence: strace then delivers nothing, and the run is made
+// again, so that a run that took the signal and went on is told from one that never had it.
 testing::RunOutcome run_signalled_at(const SystemCall& call, int signal_number, const std::vector<std::string>& command,
                                      const testing::RunOptions& options)
 {
@@ -1072,13 +1071,15 @@ testing::RunOutcome run_signalled_at(const SystemCall& call, int signal_number, 
                                     "inject=" + call.name + ":signal=" + std::to_string(signal_number) +
                                         ":when=" + std::to_string(call.occurrence)};
     traced.insert(traced.end(), command.begin(), command.end());
-    // strace notes each signal it delivers as one the kernel sent.
+    // strace notes each signal it delivers as one the kernel sent, but for SIGKILL, which ends the
+    // program before it could be noted: nothing else kills it.
     const std::string delivered = "si_code=SI_KERNEL";
     testing::RunOutcome outcome{};
     for (int attempt = 0; attempt < 5; ++attempt) {
         outcome = run_program(traced, options);
         const std::vector<std::uint8_t> written = testing::read_file(log);
-        if (std::string{written.begin(), written.end()}.find(delivered) != std::string::npos) {
+        if (std::string{written.begin(), written.end()}.find(delivered) != std::string::npos ||
+            (signal_number == SIGKILL && outcome.signal == SIGKILL)) {
             break;
         }
     }
