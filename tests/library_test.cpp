@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -116,7 +115,7 @@ TEST(Library, ACapacityJustTooSmallIsTheTooBigStatus)
 struct Refusal {
     std::string name;
     Bytes original;
-    std::optional<Bytes> decoded;
+    std::function<Bytes()> decoded; // made when the case runs: the table is built at every start
     unsigned flags;
     keldo_status status;
     keldo_file at_fault;
@@ -136,7 +135,7 @@ TEST_P(LibraryRefuses, WithTheToolsMessageAndTheFileAtFault)
         EXPECT_TRUE(result.bytes.empty());
     } else {
         const keldo_pack_options options = with_flags(c.flags);
-        const Packed result = pack(c.original, *c.decoded, KELDO_PACKED_CAPACITY, &options);
+        const Packed result = pack(c.original, c.decoded(), KELDO_PACKED_CAPACITY, &options);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.at_fault, c.at_fault);
         EXPECT_TRUE(result.bytes.empty());
@@ -150,45 +149,30 @@ const Bytes too_short_decoded = hex("50 53 2D 01 02 03 04");
 INSTANTIATE_TEST_SUITE_P(
     Cases, LibraryRefuses,
     ::testing::Values(
-        Refusal{"too_small", Bytes(4095, 0xFF), {}, 0, KELDO_FILE_TOO_SMALL, KELDO_FIRST_FILE, "File too small"},
-        Refusal{"too_big", Bytes(0x100001, 0xFF), {}, 0, KELDO_FILE_TOO_BIG, KELDO_FIRST_FILE, "File too big"},
-        Refusal{"no_signature",
-                Bytes(4099, 0xFF),
-                {},
-                0,
-                KELDO_NOT_COMPRESSED_ELF,
-                KELDO_FIRST_FILE,
+        Refusal{"too_small", Bytes(4095, 0xFF), nullptr, 0, KELDO_FILE_TOO_SMALL, KELDO_FIRST_FILE, "File too small"},
+        Refusal{"too_big", Bytes(0x100001, 0xFF), nullptr, 0, KELDO_FILE_TOO_BIG, KELDO_FIRST_FILE, "File too big"},
+        Refusal{"no_signature", Bytes(4099, 0xFF), nullptr, 0, KELDO_NOT_COMPRESSED_ELF, KELDO_FIRST_FILE,
                 "File is not a valid compressed ELF"},
-        Refusal{"truncated",
-                truncated_file,
-                {},
-                0,
-                KELDO_COMPRESSED_TRUNCATED,
-                KELDO_FIRST_FILE,
+        Refusal{"truncated", truncated_file, nullptr, 0, KELDO_COMPRESSED_TRUNCATED, KELDO_FIRST_FILE,
                 "Compressed data is truncated"},
-        Refusal{"corrupt",
-                compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")),
-                {},
-                0,
-                KELDO_COMPRESSED_CORRUPT,
-                KELDO_FIRST_FILE,
-                "Compressed data is corrupt"},
-        Refusal{"pack_original_too_small", Bytes(4095, 0xFF), game, 0, KELDO_FILE_TOO_SMALL, KELDO_FIRST_FILE,
-                "File too small"},
-        Refusal{"pack_original_too_big", Bytes(0x100001, 0xFF), game, 0, KELDO_FILE_TOO_BIG, KELDO_FIRST_FILE,
-                "File too big"},
-        Refusal{"pack_truncated_original", truncated_file, game, 0, KELDO_COMPRESSED_TRUNCATED, KELDO_FIRST_FILE,
-                "Compressed data is truncated"},
-        Refusal{"pack_decoded_too_small", game_file, too_short_decoded, 0, KELDO_FILE_TOO_SMALL, KELDO_SECOND_FILE,
-                "File too small"},
-        Refusal{"pack_decoded_too_big", game_file, Bytes(KELDO_DECODED_CAPACITY + 1, 0x50), 0, KELDO_FILE_TOO_BIG,
-                KELDO_SECOND_FILE, "File too big"},
-        Refusal{"pack_not_decoded", game_file, Bytes(100, 0x50), 0, KELDO_NOT_DECODED_ELF, KELDO_SECOND_FILE,
-                "File is not a decoded ELF"},
-        Refusal{"pack_same_size_larger", game_file, executable_like(200000, 7), KELDO_PACK_SAME_SIZE,
+        Refusal{"corrupt", compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")), nullptr, 0,
+                KELDO_COMPRESSED_CORRUPT, KELDO_FIRST_FILE, "Compressed data is corrupt"},
+        Refusal{"pack_original_too_small", Bytes(4095, 0xFF), [] { return game; }, 0, KELDO_FILE_TOO_SMALL,
+                KELDO_FIRST_FILE, "File too small"},
+        Refusal{"pack_original_too_big", Bytes(0x100001, 0xFF), [] { return game; }, 0, KELDO_FILE_TOO_BIG,
+                KELDO_FIRST_FILE, "File too big"},
+        Refusal{"pack_truncated_original", truncated_file, [] { return game; }, 0, KELDO_COMPRESSED_TRUNCATED,
+                KELDO_FIRST_FILE, "Compressed data is truncated"},
+        Refusal{"pack_decoded_too_small", game_file, [] { return too_short_decoded; }, 0, KELDO_FILE_TOO_SMALL,
+                KELDO_SECOND_FILE, "File too small"},
+        Refusal{"pack_decoded_too_big", game_file, [] { return Bytes(KELDO_DECODED_CAPACITY + 1, 0x50); }, 0,
+                KELDO_FILE_TOO_BIG, KELDO_SECOND_FILE, "File too big"},
+        Refusal{"pack_not_decoded", game_file, [] { return Bytes(100, 0x50); }, 0, KELDO_NOT_DECODED_ELF,
+                KELDO_SECOND_FILE, "File is not a decoded ELF"},
+        Refusal{"pack_same_size_larger", game_file, [] { return executable_like(200000, 7); }, KELDO_PACK_SAME_SIZE,
                 KELDO_PACKED_LARGER_THAN_ORIGINAL, KELDO_SECOND_FILE, "Packed file is larger than the original"},
-        Refusal{"pack_unknown_flag", game_file, game, KELDO_PACK_SAME_SIZE << 1, KELDO_INVALID_ARGUMENT, KELDO_NO_FILE,
-                "Invalid argument"}),
+        Refusal{"pack_unknown_flag", game_file, [] { return game; }, KELDO_PACK_SAME_SIZE << 1, KELDO_INVALID_ARGUMENT,
+                KELDO_NO_FILE, "Invalid argument"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Library, NamesEveryStatusItKnowsAndNoOther)

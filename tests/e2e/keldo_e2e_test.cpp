@@ -104,9 +104,9 @@ Bytes file_of_size(Bytes file, std::size_t size)
 
 struct RunCase {
     std::string name;
-    std::function<Bytes()> input; // none: there is no input file
-    std::string message;          // what follows the banner
-    std::optional<Bytes> decoded; // none: out.elf is left as it was
+    std::function<Bytes()> input;   // none: there is no input file
+    std::string message;            // what follows the banner
+    std::function<Bytes()> decoded; // none: out.elf is left as it was
     std::string output_name = "out.elf";
     bool input_is_a_folder = false;
 };
@@ -132,7 +132,7 @@ TEST_P(KeldoRun, PrintsExactlyItsMessageAndLeavesTheRightFiles)
     EXPECT_EQ(outcome.standard_output, console(banner + run.message));
     EXPECT_EQ(outcome.standard_error, "");
     EXPECT_EQ(outcome.exit_status, run.decoded ? 0 : 1);
-    EXPECT_TRUE(same_bytes(read_file(folder / "out.elf"), run.decoded.value_or(old_output)));
+    EXPECT_TRUE(same_bytes(read_file(folder / "out.elf"), run.decoded ? run.decoded() : old_output));
     const std::vector<std::string> expected_names = run.input || run.input_is_a_folder
                                                         ? std::vector<std::string>{"in.elf", "out.elf"}
                                                         : std::vector<std::string>{"out.elf"};
@@ -142,51 +142,50 @@ TEST_P(KeldoRun, PrintsExactlyItsMessageAndLeavesTheRightFiles)
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoRun,
     ::testing::Values(
-        RunCase{"shortest_stream", [] { return compressed_file(shortest_stream()); }, "Done\n", shortest_decoded()},
+        RunCase{"shortest_stream", [] { return compressed_file(shortest_stream()); }, "Done\n", shortest_decoded},
         RunCase{"executable_like", [] { return compressed_file(compress_stream(testing::executable_like(300000, 1))); },
-                "Done\n", testing::executable_like(300000, 1)},
+                "Done\n", [] { return testing::executable_like(300000, 1); }},
         RunCase{"largest_input_with_bytes_after_the_end_marker",
-                [] { return file_of_size(compressed_file(shortest_stream()), 0x100000); }, "Done\n",
-                shortest_decoded()},
+                [] { return file_of_size(compressed_file(shortest_stream()), 0x100000); }, "Done\n", shortest_decoded},
         RunCase{"stream_ends_at_the_last_byte_of_the_largest_input",
                 [] {
                     Bytes file = compressed_file(stream_of_literals(literals_filling(0x100000)));
                     EXPECT_EQ(file.size(), 0x100000U);
                     return file;
                 },
-                "Done\n", literals_filling(0x100000)},
+                "Done\n", [] { return literals_filling(0x100000); }},
         RunCase{"largest_input_one_byte_short",
                 [] {
                     Bytes file = compressed_file(stream_of_literals(literals_filling(0x100000)));
                     file.pop_back();
                     return file;
                 },
-                "Compressed data is truncated\n", std::nullopt},
+                "Compressed data is truncated\n", nullptr},
         RunCase{"largest_output", [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY)); }, "Done\n",
                 [] {
                     Bytes decoded = shortest_decoded();
                     decoded.resize(OUTPUT_CAPACITY, 0x05);
                     return decoded;
-                }()},
-        RunCase{"missing_input", nullptr, "File open error\n", std::nullopt},
-        RunCase{"input_is_a_folder", nullptr, "File open error\n", std::nullopt, "out.elf", true},
-        RunCase{"too_small", [] { return Bytes(4095, 0xFF); }, "File too small\n", std::nullopt},
+                }},
+        RunCase{"missing_input", nullptr, "File open error\n", nullptr},
+        RunCase{"input_is_a_folder", nullptr, "File open error\n", nullptr, "out.elf", true},
+        RunCase{"too_small", [] { return Bytes(4095, 0xFF); }, "File too small\n", nullptr},
         RunCase{"too_big", [] { return file_of_size(compressed_file(shortest_stream()), 0x100001); }, "File too big\n",
-                std::nullopt},
+                nullptr},
         RunCase{"only_the_leading_region", [] { return Bytes(4096, 0xFF); }, "File is not a valid compressed ELF",
-                std::nullopt},
+                nullptr},
         RunCase{"signature_cut_short", [] { return compressed_file(hex("FF 50 53")); },
-                "File is not a valid compressed ELF", std::nullopt},
+                "File is not a valid compressed ELF", nullptr},
         RunCase{"wrong_signature", [] { return compressed_file(hex("FF 50 53 2E 01 02 03 04 05 FC 00 00 00")); },
-                "File is not a valid compressed ELF", std::nullopt},
+                "File is not a valid compressed ELF", nullptr},
         RunCase{"truncated_stream", [] { return compressed_file(hex("FF 50 53 2D 01 02 03 04 05 FC 00 00")); },
-                "Compressed data is truncated\n", std::nullopt},
+                "Compressed data is truncated\n", nullptr},
         RunCase{"match_before_the_start", [] { return compressed_file(hex("FF 50 53 2D 01 02 03 04 05 02 00")); },
-                "Compressed data is corrupt\n", std::nullopt},
+                "Compressed data is corrupt\n", nullptr},
         RunCase{"output_one_byte_too_big", [] { return compressed_file(stream_of_output_size(OUTPUT_CAPACITY + 1)); },
-                "Decoded data is too big\n", std::nullopt},
+                "Decoded data is too big\n", nullptr},
         RunCase{"output_folder_missing", [] { return compressed_file(shortest_stream()); }, "File create error\n",
-                std::nullopt, "missing/out.elf"}),
+                nullptr, "missing/out.elf"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeldoUsage, AnyOtherArgumentCountPrintsTheUsageAndTouchesNoFile)

@@ -34,12 +34,21 @@ const std::string keldo_banner =
     "\nKELDO - version " + std::string{VERSION} + "\nELF decompressor for 'Quorvane - PSX'\n\n";
 const Bytes old_output = testing::hex("4F 4C 44");
 
-const Bytes game_decoded = executable_like(200000, 1);
-const Bytes game_compressed = testing::compressed_file(compress_stream(game_decoded));
+// Made when first asked for, not at every start of this program, which runs once for each case.
+const Bytes& game_decoded()
+{
+    static const Bytes bytes = executable_like(200000, 1);
+    return bytes;
+}
+const Bytes& game_compressed()
+{
+    static const Bytes bytes = testing::compressed_file(compress_stream(game_decoded()));
+    return bytes;
+}
 
 Bytes patched()
 {
-    Bytes data = game_decoded;
+    Bytes data = game_decoded();
     const std::string translation = "Bonjour, voyageur !";
     std::copy(translation.begin(), translation.end(), data.begin() + 5000);
     return data;
@@ -82,13 +91,13 @@ std::string same_size_report(const Bytes& decoded, const Bytes& unpadded, const 
 TEST(KeldoPack, PacksAPatchedExecutableThatKeldoRestores)
 {
     testing::TemporaryFolder folder;
-    write_file(folder / "game.elf", game_compressed);
+    write_file(folder / "game.elf", game_compressed());
     write_file(folder / "patched.elf", patched());
 
     const auto packing =
         testing::run_tool(testing::tools.keldo_pack, {folder / "game.elf", folder / "patched.elf", folder / "new.elf"});
-    const Bytes expected = packed(game_compressed, patched());
-    EXPECT_EQ(packing.standard_output, console(pack_banner + report(patched(), expected, game_compressed)));
+    const Bytes expected = packed(game_compressed(), patched());
+    EXPECT_EQ(packing.standard_output, console(pack_banner + report(patched(), expected, game_compressed())));
     EXPECT_EQ(packing.standard_error, "");
     EXPECT_EQ(packing.exit_status, 0);
     EXPECT_EQ(read_file(folder / "new.elf"), expected);
@@ -152,7 +161,7 @@ TEST(KeldoPack, AnyOtherArgumentsPrintTheUsage)
 // The patched executable with a stretch of code made zeros (nops): its stream is shorter than the original's.
 Bytes shrunk()
 {
-    Bytes data = game_decoded;
+    Bytes data = game_decoded();
     std::fill(data.begin() + 5000, data.begin() + 13000, std::uint8_t{0});
     return data;
 }
@@ -207,12 +216,12 @@ TEST_P(KeldoPackSameSize, KeepsTheOriginalsLengthOrRefuses)
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeldoPackSameSize,
     ::testing::Values(
-        SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed; }, shrunk},
-        SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed; }, [] { return game_decoded; }},
-        SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed, 300000); }, patched},
-        SameSizeCase{"larger_stream_refused", [] { return game_compressed; },
+        SameSizeCase{"shorter_stream_padded_with_zeros", [] { return game_compressed(); }, shrunk},
+        SameSizeCase{"stream_as_long_as_the_original", [] { return game_compressed(); }, [] { return game_decoded(); }},
+        SameSizeCase{"original_with_padding_of_its_own", [] { return padded(game_compressed(), 300000); }, patched},
+        SameSizeCase{"larger_stream_refused", [] { return game_compressed(); },
                      [] { return executable_like(300000, 6); }},
-        SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed; },
+        SameSizeCase{"larger_than_the_game_takes_refused_as_larger", [] { return game_compressed(); },
                      [] { return testing::noise(1000000, 11); }}),
     [](const auto& info) { return info.param.name; });
 
@@ -221,17 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeldoPack, AFileNamedLikeTheOptionIsStillAPath)
 {
     testing::TemporaryFolder folder;
-    write_file(folder / "--same-size", game_compressed);
+    write_file(folder / "--same-size", game_compressed());
     write_file(folder / "decoded.elf", shrunk());
-    const Bytes shortest = packed(game_compressed, shrunk());
-    const Bytes kept = padded(shortest, game_compressed.size());
+    const Bytes shortest = packed(game_compressed(), shrunk());
+    const Bytes kept = padded(shortest, game_compressed().size());
     ASSERT_LT(shortest.size(), kept.size());
     for (const auto& [arguments, expected] :
          {std::pair{std::vector<std::string>{"--same-size", "decoded.elf", "new.elf"}, shortest},
           std::pair{std::vector<std::string>{"--same-size", "./--same-size", "decoded.elf", "new.elf"}, kept}}) {
         const auto outcome = testing::run_tool(testing::tools.keldo_pack, arguments, {folder.path.string(), {}});
-        const std::string words = arguments.size() == 3 ? report(shrunk(), expected, game_compressed)
-                                                        : same_size_report(shrunk(), shortest, game_compressed);
+        const std::string words = arguments.size() == 3 ? report(shrunk(), expected, game_compressed())
+                                                        : same_size_report(shrunk(), shortest, game_compressed());
         EXPECT_EQ(outcome.standard_output, console(pack_banner + words)) << arguments.size();
         EXPECT_EQ(outcome.exit_status, 0);
         EXPECT_EQ(read_file(folder / "new.elf"), expected) << arguments.size();
@@ -247,7 +256,7 @@ TEST(KeldoPack, UnderAMemoryLimitSaysMemoryErrorAndNothingElse)
     }
     testing::TemporaryFolder folder;
     const Bytes decoded = executable_like(1 << 20, 5);
-    write_file(folder / "game.elf", game_compressed);
+    write_file(folder / "game.elf", game_compressed());
     write_file(folder / "patched.elf", decoded);
     int refused = 0;
     for (unsigned long mebibytes = 4; mebibytes <= 256; mebibytes += mebibytes / 4) {
@@ -261,7 +270,7 @@ TEST(KeldoPack, UnderAMemoryLimitSaysMemoryErrorAndNothingElse)
         }
         EXPECT_EQ(outcome.standard_error, "") << mebibytes << " MiB";
         if (outcome.exit_status == 0) {
-            EXPECT_EQ(read_file(folder / "new.elf"), packed(game_compressed, decoded)) << mebibytes << " MiB";
+            EXPECT_EQ(read_file(folder / "new.elf"), packed(game_compressed(), decoded)) << mebibytes << " MiB";
             break;
         }
         ++refused;
@@ -315,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
         PackFailure{"original_too_small", [] { return Bytes(4095); }, patched, "File too small\n"},
         PackFailure{"original_not_compressed", [] { return Bytes(5000, 0x50); }, patched,
                     "File is not a valid compressed ELF\n"},
-        PackFailure{"original_truncated", [] { return Bytes(game_compressed.begin(), game_compressed.end() - 1); },
+        PackFailure{"original_truncated", [] { return Bytes(game_compressed().begin(), game_compressed().end() - 1); },
                     patched, "Compressed data is truncated\n"},
         PackFailure{"original_corrupt",
                     [] { return testing::compressed_file(testing::hex("FF 50 53 2D 01 02 03 04 05 02 00")); }, patched,
@@ -333,14 +342,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return testing::compressed_file(writer.bytes());
                     },
                     patched, "Decoded data is too big\n"},
-        PackFailure{"decoded_missing", [] { return game_compressed; }, nullptr, "File open error\n"},
-        PackFailure{"decoded_too_small", [] { return game_compressed; },
+        PackFailure{"decoded_missing", [] { return game_compressed(); }, nullptr, "File open error\n"},
+        PackFailure{"decoded_too_small", [] { return game_compressed(); },
                     [] { return testing::hex("50 53 2D 01 02 03 04"); }, "File too small\n"},
-        PackFailure{"decoded_too_big", [] { return game_compressed; },
+        PackFailure{"decoded_too_big", [] { return game_compressed(); },
                     [] { return executable_like(OUTPUT_CAPACITY + 1, 4); }, "File too big\n"},
-        PackFailure{"decoded_not_an_executable", [] { return game_compressed; }, [] { return Bytes(5000, 0x50); },
+        PackFailure{"decoded_not_an_executable", [] { return game_compressed(); }, [] { return Bytes(5000, 0x50); },
                     "File is not a decoded ELF\n"},
-        PackFailure{"packed_file_too_big", [] { return game_compressed; }, [] { return testing::noise(1000000, 11); },
+        PackFailure{"packed_file_too_big", [] { return game_compressed(); }, [] { return testing::noise(1000000, 11); },
                     "Packed file is too big\n"}),
     [](const auto& info) { return info.param.name; });
 

@@ -56,8 +56,17 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string banner = "\nKELDO - version " + std::string{VERSION} + "\nELF decompressor for 'Quorvane - PSX'\n\n";
 const Bytes old_output = testing::hex("4F 4C 44 20 6F 75 74 70 75 74");
 
-const Bytes decoded = testing::executable_like(300000, 7);
-const Bytes compressed = testing::compressed_file(compress_stream(decoded));
+// Made when first asked for, not at every start of this program, which runs once for each case.
+const Bytes& decoded()
+{
+    static const Bytes bytes = testing::executable_like(300000, 7);
+    return bytes;
+}
+const Bytes& compressed()
+{
+    static const Bytes bytes = testing::compressed_file(compress_stream(decoded()));
+    return bytes;
+}
 // Far below the decoded size, above the compressed one: only the write can cross it.
 constexpr unsigned long FILE_SIZE_LIMIT = 150000;
 
@@ -410,8 +419,8 @@ void prepare(PreparedPlace& p, const Preparation& c)
     p.input = (p.place / "game.elf").string();
     p.target = c.path_length != 0 ? path_of_length(p.place, c.path_length) : p.place / c.target;
     fs::create_directories(p.target.parent_path());
-    write_file(p.input, compressed);
-    p.old_target = c.target == "game.elf" ? compressed
+    write_file(p.input, compressed());
+    p.old_target = c.target == "game.elf" ? compressed()
                    : c.old_length != 0    ? testing::executable_like(c.old_length, 3)
                                           : old_output;
     if (c.target_exists && c.target != "game.elf") {
@@ -522,7 +531,7 @@ TEST_P(KeldoReplaceTarget, KeepsTheOldFileOrWritesTheNewOneAndLeavesNothingElse)
         EXPECT_EQ(outcome.standard_error, "");
         EXPECT_EQ(outcome.exit_status, done ? 0 : 1);
         if (c.target_exists || done) {
-            EXPECT_EQ(read_file(p.written), done ? decoded : p.old_target) << context;
+            EXPECT_EQ(read_file(p.written), done ? decoded() : p.old_target) << context;
         }
         if (c.target_exists && done) {
             struct stat new_status {};
@@ -846,7 +855,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeldoReplace, AnEmptyNameCannotBeCreated)
 {
     testing::TemporaryFolder folder;
-    write_file(folder / "game.elf", compressed);
+    write_file(folder / "game.elf", compressed());
     const auto outcome =
         testing::run_tool(testing::tools.keldo, {"game.elf", ""}, {.working_folder = folder.path.string()});
     EXPECT_EQ(outcome.standard_output, console(banner + "File create error\n"));
@@ -877,7 +886,7 @@ TEST(KeldoReplace, ATemporaryIsNeverMoreOpenThanTheFileItReplaces)
         GTEST_SKIP() << view.why_not();
     }
     const fs::path source = top.path / "disk/view.source";
-    write_file(source / "game.elf", compressed);
+    write_file(source / "game.elf", compressed());
     write_file(source / "out.elf", old_output);
     fs::permissions(source / "out.elf", owner_reads_group_reads);
     ASSERT_EQ(setxattr((source / "out.elf").c_str(), "user.origin", "mastered", 8, 0), 0);
@@ -936,8 +945,8 @@ TEST(KeldoReplace, TheFileThatStandardOutputGoesToIsRefused)
         fs::permissions(top.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         const fs::path place = top.path / "place";
         fs::create_directory(place);
-        write_file(place / "game.elf", compressed);
-        write_file(place / "decoded.elf", decoded);
+        write_file(place / "game.elf", compressed());
+        write_file(place / "decoded.elf", decoded());
         write_file(place / "out.elf", old_output);
         if (testing::running_as_root()) {
             for (const fs::path& path : {place, place / "game.elf", place / "decoded.elf", place / "out.elf"}) {
@@ -1170,7 +1179,7 @@ TEST(KeldoReplace, ALinkPlantedByAnotherUserAtAnyMomentIsNeverFollowed)
     fs::permissions(top.path / "shared", sticky_folder);
     fs::create_directory(top.path / "private");
     fs::permissions(top.path / "private", fs::perms::owner_all);
-    write_file(top / "game.elf", compressed);
+    write_file(top / "game.elf", compressed());
     const fs::path target = top.path / "shared/out.elf";
     const std::vector<std::string> command{testing::tools.keldo.back(), top / "game.elf", target.string()};
     const auto traced = system_calls_of(command, {}, traces / "trace");
@@ -1197,7 +1206,7 @@ TEST(KeldoReplace, ALinkPlantedByAnotherUserAtAnyMomentIsNeverFollowed)
         EXPECT_EQ(names_in(top.path / "shared"), std::vector<std::string>{"out.elf"}) << context;
         EXPECT_EQ(!fs::is_symlink(target), done_here) << context;
         if (done_here) {
-            EXPECT_EQ(read_file(target), decoded) << context;
+            EXPECT_EQ(read_file(target), decoded()) << context;
         }
     }
 }
@@ -1220,7 +1229,7 @@ TEST(KeldoReplace, InPlaceAFileSwappedInSinceItWasLookedAtIsNotWritten)
         fs::permissions(traces.path, fs::perms::all); // written by strace as nobody
         const fs::path place = top.path / "place";
         fs::create_directory(place);
-        write_file(place / "game.elf", compressed);
+        write_file(place / "game.elf", compressed());
         write_file(place / "out.elf", old_output);
         write_file(top / "other.elf", old_output);
         for (const fs::path& path : {place, place / "game.elf", place / "out.elf", top.path / "other.elf"}) {
@@ -1297,7 +1306,7 @@ TEST(KeldoReplace, AnErrorReadingOrGivingTheOldRightsRefusesTheReplace)
     }
     const fs::path place = top.path / "disk/place";
     fs::create_directory(place);
-    write_file(place / "game.elf", compressed);
+    write_file(place / "game.elf", compressed());
     const fs::path target = place / "out.elf";
     const auto make_old_file = [&] {
         write_file(target, old_output);
@@ -1340,7 +1349,7 @@ TEST(KeldoReplace, AnErrorReadingOrGivingTheOldRightsRefusesTheReplace)
         const bool done = outcome.standard_output == banner + "Done\n";
         EXPECT_TRUE(done || outcome.standard_output == banner + "File write error\n") << context;
         EXPECT_EQ(outcome.exit_status, done ? 0 : 1) << context;
-        EXPECT_EQ(read_file(target), done ? decoded : old_output) << context;
+        EXPECT_EQ(read_file(target), done ? decoded() : old_output) << context;
         EXPECT_EQ(access_rights(target), rights_before) << context;
         EXPECT_EQ(names_in(place), (std::vector<std::string>{"game.elf", "out.elf"})) << context;
     }
@@ -1467,7 +1476,7 @@ TEST_P(KeldoReplaceStopped, ASignalWhileTheNewFileIsWrittenLeavesTheOldFileOrThe
             GTEST_SKIP() << view->why_not();
         }
     }
-    write_file(folder / "game.elf", compressed);
+    write_file(folder / "game.elf", compressed());
     fs::create_directory(folder / "real");
     if (c.dangling_link) {
         fs::create_symlink("real/target.elf", folder / "link.elf");
