@@ -9,6 +9,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -36,20 +37,12 @@ bool set_limit(int resource, unsigned long bytes)
 }
 
 // Child side: a mount namespace of its own, in which the program's /proc/self/fd (the program keeps
-// this process, so "self" names it at the mount) is an empty file system. The rest of /proc stays, for
-// a sanitized build's sake.
+// this process's id) is an empty file system. The rest of /proc stays, for a sanitized build's sake.
 bool hide_descriptor_folder()
 {
+    const std::string folder = "/proc/" + std::to_string(getpid()) + "/fd";
     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("keldo-no-fd", "/proc/self/fd", "tmpfs", 0, "size=4k") == 0;
-}
-
-// Child side: the user and group nobody, by the kernel's calls themselves, which change this process
-// alone; the C library's would make every thread of the parent it shares memory with change too.
-bool become_unprivileged()
-{
-    return syscall(SYS_setgroups, 0, nullptr) == 0 && syscall(SYS_setgid, UNPRIVILEGED_ID) == 0 &&
-           syscall(SYS_setuid, UNPRIVILEGED_ID) == 0;
+           mount("keldo-no-fd", folder.c_str(), "tmpfs", 0, "size=4k") == 0;
 }
 
 } // namespace
@@ -92,10 +85,7 @@ StartedProgram start_program(const std::vector<std::string>& command, const RunO
     }
     arguments.push_back(nullptr);
 
-    // vfork: the child borrows this process's memory until the exec, so a test process holding tens of
-    // megabytes starts each program without copying its page tables; the child therefore only makes
-    // system calls on what is ready here, and leaves by exec or _exit.
-    const pid_t child = vfork();
+    const pid_t child = fork();
     if (child == 0) {
         default_signal_actions();
         const int nothing = open("/dev/null", O_RDONLY);
@@ -114,9 +104,7 @@ StartedProgram start_program(const std::vector<std::string>& command, const RunO
             _exit(126);
         }
         if (options.file_size_limit) {
-            struct sigaction file_size {};
-            file_size.sa_handler = options.file_size_signal_kept ? SIG_DFL : SIG_IGN;
-            sigaction(SIGXFSZ, &file_size, nullptr);
+            std::signal(SIGXFSZ, options.file_size_signal_kept ? SIG_DFL : SIG_IGN);
             if (!set_limit(RLIMIT_FSIZE, *options.file_size_limit)) {
                 _exit(126);
             }
@@ -128,7 +116,8 @@ StartedProgram start_program(const std::vector<std::string>& command, const RunO
         if (options.without_cap_fowner && prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0) != 0) {
             _exit(126);
         }
-        if (options.unprivileged && running_as_root() && !become_unprivileged()) {
+        if (options.unprivileged && running_as_root() &&
+            (setgroups(0, nullptr) != 0 || setgid(UNPRIVILEGED_ID) != 0 || setuid(UNPRIVILEGED_ID) != 0)) {
             _exit(126);
         }
         execvp(arguments[0], arguments.data());
