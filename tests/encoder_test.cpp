@@ -8,6 +8,7 @@
 #include "pack_file.hpp"
 #include "same_bytes.hpp"
 #include "sample_executable.hpp"
+#include "sorted_window.hpp"
 #include "suffix_array.hpp"
 
 #include <gtest/gtest.h>
@@ -486,24 +487,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A block found without the previous block's last matches, then set right with them, is the block
 // found with them: every field of every position, in blocks that cut runs and repeats anywhere,
-// the last block as short as one or two positions.
+// the last block as short as one or two positions; set right with the suffix order that finding
+// it kept, or with one kept for the block before it, which must not be taken for its own.
 TEST_P(LongestMatches, RechainedAreTheChainedOnes)
 {
+    enum class Order { none, kept, the_block_befores };
     const Bytes data = GetParam().data();
     for (const std::size_t block : {std::size_t{1000}, std::size_t{4097}, data.size() - 1, data.size() - 2}) {
-        std::vector<PositionMatches> chained(data.size());
-        std::vector<PositionMatches> rechained(data.size());
-        for (std::size_t first = 0; first < data.size(); first += block) {
-            const std::size_t count = std::min(block, data.size() - first);
-            find_longest_matches(data, first, std::span{chained}.subspan(first, count),
-                                 first > 0 ? chained[first - 1] : PositionMatches{});
-            const std::span<PositionMatches> found = std::span{rechained}.subspan(first, count);
-            find_longest_matches(data, first, found);
-            rechain_longest_matches(data, first, found, first > 0 ? rechained[first - 1] : PositionMatches{});
+        for (const Order order : {Order::none, Order::kept, Order::the_block_befores}) {
+            std::vector<PositionMatches> chained(data.size());
+            std::vector<PositionMatches> rechained(data.size());
+            SegmentOrder kept;
+            for (std::size_t first = 0; first < data.size(); first += block) {
+                const std::size_t count = std::min(block, data.size() - first);
+                find_longest_matches(data, first, std::span{chained}.subspan(first, count),
+                                     first > 0 ? chained[first - 1] : PositionMatches{});
+                const std::span<PositionMatches> found = std::span{rechained}.subspan(first, count);
+                SegmentOrder before = kept;
+                find_longest_matches(data, first, found, {}, order == Order::none ? nullptr : &kept);
+                rechain_longest_matches(data, first, found, first > 0 ? rechained[first - 1] : PositionMatches{},
+                                        order == Order::none   ? nullptr
+                                        : order == Order::kept ? &kept
+                                                               : &before);
+            }
+            const auto differ = std::mismatch(chained.begin(), chained.end(), rechained.begin());
+            EXPECT_EQ(differ.first, chained.end()) << "in blocks of " << block << ", order " << int(order)
+                                                   << ", first at position " << differ.first - chained.begin();
         }
-        const auto differ = std::mismatch(chained.begin(), chained.end(), rechained.begin());
-        EXPECT_EQ(differ.first, chained.end())
-            << "in blocks of " << block << ", first at position " << differ.first - chained.begin();
     }
 }
 

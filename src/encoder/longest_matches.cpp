@@ -37,9 +37,9 @@ class BlockFinder {
 public:
     // The bytes any match of these positions can read: a window behind the first, the longest match
     // beyond the last.
-    BlockFinder(std::span<const std::uint8_t> data, std::size_t first, std::size_t count)
+    BlockFinder(std::span<const std::uint8_t> data, std::size_t first, std::size_t count, SegmentOrder& order)
         : data_(data), sorted_{data, first - std::min(first, LONG_WINDOW),
-                               std::min(data.size(), first + count + LONG_MAX_LENGTH)},
+                               std::min(data.size(), first + count + LONG_MAX_LENGTH), order},
           hashed_{data, first}, short_finder_{data, first}
     {
     }
@@ -103,9 +103,10 @@ bool runs_agree_after(std::span<const std::uint8_t> data, std::size_t at, Match 
 } // namespace
 
 void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
-                          PositionMatches before)
+                          PositionMatches before, SegmentOrder* order)
 {
-    BlockFinder finder{data, first, found.size()};
+    SegmentOrder own;
+    BlockFinder finder{data, first, found.size(), order != nullptr ? *order : own};
     Match previous{before.long_length, before.long_distance};
     for (std::size_t k = 0; k < found.size(); ++k) {
         previous = finder.find(first + k, previous, found[k]);
@@ -116,13 +117,14 @@ void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
 // it searches there. From there on, the positions are found again only until runs_agree_after says
 // that the rest is the same.
 std::size_t rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
-                                    std::span<PositionMatches> found, PositionMatches before)
+                                    std::span<PositionMatches> found, PositionMatches before, SegmentOrder* order)
 {
     Match previous{before.long_length, before.long_distance};
     if (found.empty() || !previous_match_extends(data, first, previous)) {
         return 0;
     }
-    BlockFinder finder{data, first, found.size()};
+    SegmentOrder own;
+    BlockFinder finder{data, first, found.size(), order != nullptr ? *order : own};
     for (std::size_t k = 0; k < found.size(); ++k) {
         const PositionMatches other = found[k];
         previous = finder.find(first + k, previous, found[k]);

@@ -38,6 +38,7 @@ void MatchBlocks::make_slots(std::size_t count)
 {
     slots_.assign(std::max<std::size_t>(count, 1),
                   std::vector<PositionMatches>(std::min(data_.size(), MATCH_BLOCK_SIZE)));
+    orders_.resize(slots_.size());
     done_.assign(slots_.size(), {});
 }
 
@@ -90,7 +91,7 @@ MatchBlock MatchBlocks::next()
     std::size_t found_again = 0;
     try {
         if (found_ahead) {
-            found_again = rechain_longest_matches(data_, first, matches, last_);
+            found_again = rechain_longest_matches(data_, first, matches, last_, &orders_[block % slots_.size()]);
         } else {
             find_longest_matches(data_, first, matches, last_);
         }
@@ -104,6 +105,7 @@ MatchBlock MatchBlocks::next()
         }
         stop();
         slots_.resize(1);
+        orders_.resize(1);
         done_.assign(1, {});
         unclaimed_ = next_;
         found_ahead = false;
@@ -123,7 +125,7 @@ bool MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t b
     lock.unlock();
     bool found = true;
     try {
-        find_longest_matches(data_, block * MATCH_BLOCK_SIZE, slot_of(block));
+        find_longest_matches(data_, block * MATCH_BLOCK_SIZE, slot_of(block), {}, &orders_[block % slots_.size()]);
         if (ahead_.work != nullptr) {
             ahead_.work(ahead_.context, block % slots_.size(), block, slot_of(block));
         }

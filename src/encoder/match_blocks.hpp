@@ -2,6 +2,7 @@
 #pragma once
 
 #include "longest_matches.hpp"
+#include "sorted_window.hpp"
 #include "worker_threads.hpp"
 
 #include <condition_variable>
@@ -85,8 +86,10 @@ private:
     FoundAhead ahead_;
     std::size_t block_count_;
     std::vector<std::vector<PositionMatches>> slots_; // block b in slot b % slots_.size()
-    std::size_t next_ = 0;                            // the block the caller gets next
-    PositionMatches last_;                            // the last matches of the block before it
+    // The suffix order each slot's block was found ahead with, for setting it right without sorting.
+    std::vector<SegmentOrder> orders_;
+    std::size_t next_ = 0; // the block the caller gets next
+    PositionMatches last_; // the last matches of the block before it
 
     // Shared with the threads, under `mutex_`.
     std::mutex mutex_;

@@ -87,14 +87,25 @@ private:
     std::vector<std::uint64_t> summary_;
 };
 
+// The order of the suffixes of a segment of the data, as a sorted window sorts it, kept beyond the
+// window: another window over the same segment of the same data reads it rather than sorting again.
+// A window over another segment sorts its own: which of two earlier positions that match alike is
+// the nearer in the order, and so which distance is found, turns on the bytes up to the segment's end.
+struct SegmentOrder {
+    std::size_t start = 0; // the segment sorted, from start to end
+    std::size_t end = 0;
+    std::vector<std::uint32_t> suffixes; // empty before any is sorted
+};
+
 // Long matches through the order of the suffixes of a segment of the data. Within a window of earlier
 // positions, the longest match is with the nearest member below or above in that order: two
 // suffixes share no more bytes than either shares with any suffix ranked between them. The suffixes
-// are sorted only when some position needs them, and then the window is kept as a set of ranks.
+// are sorted only when some position needs them, unless `order` already holds them, and kept there;
+// then the window is kept as a set of ranks.
 class SortedWindow {
 public:
-    SortedWindow(std::span<const std::uint8_t> data, std::size_t start, std::size_t end)
-        : data_(data), start_(start), end_(end)
+    SortedWindow(std::span<const std::uint8_t> data, std::size_t start, std::size_t end, SegmentOrder& order)
+        : data_(data), start_(start), end_(end), order_(order)
     {
     }
 
@@ -110,7 +121,7 @@ public:
             if (neighbour == NONE) {
                 continue;
             }
-            const std::size_t from = start_ + order_[neighbour];
+            const std::size_t from = start_ + order_.suffixes[neighbour];
             if (const std::size_t length = common_length(&data_[from], &data_[at], limit); length > best.length) {
                 best = {length, at - from};
             }
@@ -130,13 +141,14 @@ public:
     }
 
 private:
-    // Sorts the segment's suffixes, and fills the window with the positions before `at` in it.
+    // Sorts the segment's suffixes where `order_` does not hold them, and fills the window with the
+    // positions before `at` in it.
     void sort(std::size_t at);
 
     std::span<const std::uint8_t> data_;
     std::size_t start_;
     std::size_t end_;
-    std::vector<std::uint32_t> order_;
+    SegmentOrder& order_;
     std::vector<std::uint32_t> rank_;
     RankSet window_{0};
     bool sorted_ = false;
