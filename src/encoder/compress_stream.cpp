@@ -30,8 +30,8 @@ std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const 
     }
     StreamWriter writer;
     writer.reserve(std::min(max_size, data.size() + data.size() / 8 + 4));
-    for (std::size_t at = 0; at < data.size();) {
-        const Item item = parse->item_at(at);
+    std::size_t at = 0;
+    parse->for_each_item([&](Item item) {
         switch (item.kind) {
         case ItemKind::literal:
             writer.literal(data[at]);
@@ -44,7 +44,7 @@ std::optional<std::vector<std::uint8_t>> compress_stream_within(std::span<const 
             break;
         }
         at += item.length;
-    }
+    });
     writer.end_marker();
     return writer.take();
 }

@@ -197,19 +197,66 @@ struct StretchesAhead {
     }
 };
 
-// The back-walk: each item moves from where it ends to where it starts, which is read before it is
-// written.
-Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size)
+// How many stretches of the path the back-walk follows at once: each step is a load whose place the
+// step before gives, so one walk alone waits for memory at every step; several, each asking for its
+// next slot as soon as it knows it, wait for theirs together.
+constexpr std::size_t WALKS_AT_ONCE = 16;
+
+// Asks for the bytes at `slot` ahead of the load that needs them, where the compiler offers that.
+void prefetch(const std::uint8_t* slots, std::size_t slot)
 {
-    Item item = load(arriving.get(), size);
-    for (std::size_t at = size; at > 0;) {
-        const std::size_t start = at - item.length;
-        const Item before = load(arriving.get(), start);
-        store(arriving.get(), start, item);
-        item = before;
-        at = start;
+#if defined(__GNUC__)
+    __builtin_prefetch(slots + slot * PACKED_BYTES);
+#else
+    static_cast<void>(slots);
+    static_cast<void>(slot);
+#endif
+}
+
+// The back-walk over the stretches of the path between `cuts` (in order, each a position that the
+// path passes, since no item spans it), each from its end to its start. A stretch's k-th item from
+// its end goes to the k-th slot below the end's, which leaves its items in order in the slots just
+// below its end: that slot is at or above the one the item was just read from, since every item
+// is at least one position long, so above every slot yet to be read, and the stretches' slots do
+// not overlap. The walks take turns a step at a time.
+Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size, std::span<const std::size_t> cuts)
+{
+    struct Walk {
+        std::size_t stretch; // the stretch's index among them
+        std::size_t start;
+        std::size_t end;
+        std::size_t at;   // the end of the item to move next
+        std::size_t slot; // where it goes
+    };
+    const std::size_t stretches = size == 0 ? 0 : cuts.size() + 1;
+    std::vector<Parse::Run> runs(stretches);
+    std::size_t started = 0;
+    const auto walk_of = [&](std::size_t stretch) {
+        const std::size_t end = stretch < cuts.size() ? cuts[stretch] : size;
+        return Walk{stretch, stretch == 0 ? 0 : cuts[stretch - 1], end, end, end};
+    };
+    std::array<Walk, WALKS_AT_ONCE> walks{};
+    std::size_t walking = 0;
+    for (; walking < WALKS_AT_ONCE && started < stretches; ++walking) {
+        walks[walking] = walk_of(started++);
     }
-    return Parse{std::move(arriving)};
+    std::uint8_t* const slots = arriving.get();
+    while (walking > 0) {
+        for (std::size_t k = 0; k < walking;) {
+            Walk& walk = walks[k];
+            const Item item = load(slots, walk.at);
+            store(slots, walk.slot--, item);
+            walk.at -= item.length;
+            prefetch(slots, walk.at);
+            if (walk.at != walk.start) {
+                ++k;
+                continue;
+            }
+            runs[walk.stretch] = {walk.slot + 1, walk.end - walk.slot};
+            walk = started < stretches ? walk_of(started++) : walks[--walking];
+        }
+    }
+    return Parse{std::move(arriving), std::move(runs)};
 }
 
 } // namespace
@@ -248,8 +295,8 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
     // Not filled in advance: the parse writes every position's item before reading it.
     // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
     std::unique_ptr<std::uint8_t[]> arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]};
-    store(arriving.get(), 0, {ItemKind::literal, 0, 0});
     ForwardPass pass{arriving.get(), 0};
+    std::vector<std::size_t> cuts; // where stretches are joined, which the path passes
     // Stretches only where other threads may make them, and none where memory is short of them:
     // the parse is the same without.
     StretchesAhead ahead{arriving.get(), {}};
@@ -273,15 +320,18 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
             (joined && !join_stretch(pass, first, end, *stretch, max_bits))) {
             return std::nullopt;
         }
+        if (joined) {
+            cuts.push_back(stretch->begin);
+        }
         first = end;
         progress(first, size);
     }
     if (pass.cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
         return std::nullopt;
     }
-    return walk_back(std::move(arriving), size);
+    return walk_back(std::move(arriving), size, cuts);
 }
 
-Item Parse::item_at(std::size_t position) const { return load(packed_.get(), position); }
+Item Parse::item(std::size_t slot) const { return load(packed_.get(), slot); }
 
 } // namespace keldo

@@ -21,16 +21,37 @@ struct Item {
     std::uint16_t distance; // 0 for a literal
 };
 
-// A parse's items in three bytes per position of the data, each kept where it starts.
+// A parse's items in order, in three bytes each, kept in runs of slots of a block with one for each
+// position of the data.
 class Parse {
 public:
-    explicit Parse(std::unique_ptr<std::uint8_t[]> packed) : packed_(std::move(packed)) {}
+    // The items of a stretch of the data, in order: `count` slots from `first` on.
+    struct Run {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
 
-    // The item that starts at `position`, which must be a position where one starts.
-    Item item_at(std::size_t position) const;
+    Parse(std::unique_ptr<std::uint8_t[]> packed, std::vector<Run> runs)
+        : packed_(std::move(packed)), runs_(std::move(runs))
+    {
+    }
+
+    // Calls use(item) for each item, from position 0 on.
+    template <class Use>
+    void for_each_item(Use&& use) const
+    {
+        for (const Run& run : runs_) {
+            for (std::size_t slot = run.first; slot < run.first + run.count; ++slot) {
+                use(item(slot));
+            }
+        }
+    }
 
 private:
+    Item item(std::size_t slot) const;
+
     std::unique_ptr<std::uint8_t[]> packed_;
+    std::vector<Run> runs_;
 };
 
 // The items that write `data` in the fewest stream bits, from position 0 on, the first eight (or
