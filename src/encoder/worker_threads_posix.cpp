@@ -5,6 +5,7 @@
 #include "worker_threads.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <thread>
 #include <utility>
@@ -28,6 +29,12 @@ namespace {
 
 extern "C" void* run_worker(void* thread)
 {
+    // A library loaded while the program runs (as Python loads this one) has each thread's own data
+    // of the C++ runtime made at the thread's first use of it, which is its first exception, and
+    // data that cannot be made ends the process: made then, when the work has run short of memory,
+    // it would not be. So it is made first, by asking after the exception that is being handled
+    // (none), which reads it.
+    static_cast<void>(std::current_exception());
     // The work does not throw (see start): nothing leaves the C function by an exception.
     static_cast<const std::function<void()>*>(thread)->operator()();
     return nullptr;
