@@ -9,7 +9,6 @@
 #include <array>
 #include <bit>
 #include <limits>
-#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -219,7 +218,7 @@ void prefetch(const std::uint8_t* slots, std::size_t slot)
 // below its end: that slot is at or above the one the item was just read from, since every item
 // is at least one position long, so above every slot yet to be read, and the stretches' slots do
 // not overlap. The walks take turns a step at a time.
-Parse walk_back(std::unique_ptr<std::uint8_t[]> arriving, std::size_t size, std::span<const std::size_t> cuts)
+Parse walk_back(ZeroedBlock arriving, std::size_t size, std::span<const std::size_t> cuts)
 {
     struct Walk {
         std::size_t stretch; // the stretch's index among them
@@ -292,9 +291,14 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
                                    unsigned threads)
 {
     const std::size_t size = data.size();
-    // Not filled in advance: the parse writes every position's item before reading it.
-    // (new[] without braces leaves the bytes as they are, as make_unique_for_overwrite would.)
-    std::unique_ptr<std::uint8_t[]> arriving{new std::uint8_t[(size + 1) * PACKED_BYTES]};
+    // The system's pages, which need no filling (the parse writes every position's item before
+    // reading it), and the largest where there are: for the largest data the block is 48 MiB, first
+    // touched by the threads that parse its stretches, and the back-walk's loads miss the
+    // processor's table of pages less often.
+    ZeroedBlock arriving = ZeroedBlock::allocate((size + 1) * PACKED_BYTES);
+    if (!arriving) {
+        throw std::bad_alloc{};
+    }
     ForwardPass pass{arriving.get(), 0};
     std::vector<std::size_t> cuts; // where stretches are joined, which the path passes
     // Stretches only where other threads may make them, and none where memory is short of them:

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "parse_progress.hpp"
+#include "zeroed_block.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -31,10 +31,7 @@ public:
         std::size_t count = 0;
     };
 
-    Parse(std::unique_ptr<std::uint8_t[]> packed, std::vector<Run> runs)
-        : packed_(std::move(packed)), runs_(std::move(runs))
-    {
-    }
+    Parse(ZeroedBlock packed, std::vector<Run> runs) : packed_(std::move(packed)), runs_(std::move(runs)) {}
 
     // Calls use(item) for each item, from position 0 on.
     template <class Use>
@@ -50,7 +47,7 @@ public:
 private:
     Item item(std::size_t slot) const;
 
-    std::unique_ptr<std::uint8_t[]> packed_;
+    ZeroedBlock packed_;
     std::vector<Run> runs_;
 };
 
