@@ -412,6 +412,24 @@ bool copies(const Bytes& data, std::size_t at, std::size_t length, std::size_t d
     return true;
 }
 
+// Position 4000, where a block of 1000 begins, as the likely matches before a block can mislead:
+// the chain holds a repeat from 3000 back that ends there; at 3999 the nearest repeat as long as a
+// match reaches, from 1000 back, goes on at 4000; and from 600 back, one that begins at 4000 is nearer.
+Bytes repeats_at_a_block_start()
+{
+    Bytes data = random_bytes(6000, 256, 19);
+    const auto copy = [&data](std::size_t to, std::size_t from, std::size_t count) {
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), count,
+                    data.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    copy(3800, 800, 456);
+    data[4256] = static_cast<std::uint8_t>(data[1256] + 1);
+    copy(2999, 3999, 258);
+    copy(3400, 4000, 257);
+    data[3399] = static_cast<std::uint8_t>(data[3999] + 1);
+    return data;
+}
+
 struct MatchCase {
     std::string name;
     std::function<Bytes()> data;
@@ -482,19 +500,26 @@ INSTANTIATE_TEST_SUITE_P(
                       return data;
                   }},
         MatchCase{"text", [] { return text(12000); }}, MatchCase{"repeats", [] { return repeats(12000, 18); }},
+        MatchCase{"repeats_at_a_block_start", repeats_at_a_block_start},
         MatchCase{"machine_code", [] { return testing::machine_code_like(12000, 2); }}),
     [](const auto& info) { return info.param.name; });
 
-// A block found without the previous block's last matches, then set right with them, is the block
-// found with them: every field of every position, in blocks that cut runs and repeats anywhere,
-// the last block as short as one or two positions; set right with the suffix order that finding
-// it kept, or with one kept for the block before it, which must not be taken for its own.
+// A block found without the previous block's last matches, or with the likely ones in their place,
+// then set right with them, is the block found with them: every field of every position, in blocks
+// that cut runs and repeats anywhere, the last block as short as one or two positions; set right
+// with the suffix order that finding it kept, or with one kept for the block before it, which must
+// not be taken for its own.
 TEST_P(LongestMatches, RechainedAreTheChainedOnes)
 {
     enum class Order { none, kept, the_block_befores };
+    struct Way {
+        bool likely_before;
+        Order order;
+    };
     const Bytes data = GetParam().data();
     for (const std::size_t block : {std::size_t{1000}, std::size_t{4097}, data.size() - 1, data.size() - 2}) {
-        for (const Order order : {Order::none, Order::kept, Order::the_block_befores}) {
+        for (const Way way : {Way{false, Order::none}, Way{true, Order::none}, Way{false, Order::kept},
+                              Way{true, Order::the_block_befores}}) {
             std::vector<PositionMatches> chained(data.size());
             std::vector<PositionMatches> rechained(data.size());
             SegmentOrder kept;
@@ -503,16 +528,20 @@ TEST_P(LongestMatches, RechainedAreTheChainedOnes)
                 find_longest_matches(data, first, std::span{chained}.subspan(first, count),
                                      first > 0 ? chained[first - 1] : PositionMatches{});
                 const std::span<PositionMatches> found = std::span{rechained}.subspan(first, count);
+                const PositionMatches found_with =
+                    way.likely_before ? likely_match_before(data, first) : PositionMatches{};
                 SegmentOrder before = kept;
-                find_longest_matches(data, first, found, {}, order == Order::none ? nullptr : &kept);
+                find_longest_matches(data, first, found, found_with, way.order == Order::none ? nullptr : &kept);
                 rechain_longest_matches(data, first, found, first > 0 ? rechained[first - 1] : PositionMatches{},
-                                        order == Order::none   ? nullptr
-                                        : order == Order::kept ? &kept
-                                                               : &before);
+                                        found_with,
+                                        way.order == Order::none   ? nullptr
+                                        : way.order == Order::kept ? &kept
+                                                                   : &before);
             }
             const auto differ = std::mismatch(chained.begin(), chained.end(), rechained.begin());
-            EXPECT_EQ(differ.first, chained.end()) << "in blocks of " << block << ", order " << int(order)
-                                                   << ", first at position " << differ.first - chained.begin();
+            EXPECT_EQ(differ.first, chained.end())
+                << "in blocks of " << block << (way.likely_before ? ", found with the likely matches before" : "")
+                << ", order " << int(way.order) << ", first at position " << differ.first - chained.begin();
         }
     }
 }

@@ -5,7 +5,8 @@
 // previous position's long match, carried on one byte, is already as long as the format allows (as
 // in runs and repeated blocks), no finder is asked at all. The finders' windows at a position hold
 // the same positions however the block was begun, which is what lets a block found without the
-// previous block's last matches be set right afterwards (rechain_longest_matches).
+// previous block's last matches, or with a stand-in for them, be set right afterwards
+// (rechain_longest_matches).
 #include "longest_matches.hpp"
 
 #include "format.hpp"
@@ -113,14 +114,18 @@ void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
     }
 }
 
-// Both runs begin alike unless `before` is carried on at the first position, since the run without
-// it searches there. From there on, the positions are found again only until runs_agree_after says
-// that the rest is the same.
+// Both runs begin alike where they begin with the same match, and where neither is carried on at
+// the first position, since both search there. From there on, the positions are found again only
+// until runs_agree_after says that the rest is the same: it holds for any two runs over the block,
+// and a match that `found_with` carries on is, as any carried on, the longest the format allows.
 std::size_t rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
-                                    std::span<PositionMatches> found, PositionMatches before, SegmentOrder* order)
+                                    std::span<PositionMatches> found, PositionMatches before,
+                                    PositionMatches found_with, SegmentOrder* order)
 {
     Match previous{before.long_length, before.long_distance};
-    if (found.empty() || !previous_match_extends(data, first, previous)) {
+    const Match other{found_with.long_length, found_with.long_distance};
+    if (found.empty() || (previous.length == other.length && previous.distance == other.distance) ||
+        (!previous_match_extends(data, first, previous) && !previous_match_extends(data, first, other))) {
         return 0;
     }
     SegmentOrder own;
@@ -133,6 +138,21 @@ std::size_t rechain_longest_matches(std::span<const std::uint8_t> data, std::siz
         }
     }
     return found.size();
+}
+
+PositionMatches likely_match_before(std::span<const std::uint8_t> data, std::size_t first)
+{
+    if (first == 0) {
+        return {};
+    }
+    const std::size_t at = first - 1;
+    const std::size_t limit = std::min(LONG_MAX_LENGTH, data.size() - at);
+    for (std::size_t distance = 1; limit >= LONG_MIN_LENGTH && distance <= std::min(at, LONG_WINDOW); ++distance) {
+        if (common_length(&data[at - distance], &data[at], limit) == limit) {
+            return {static_cast<std::uint16_t>(limit), static_cast<std::uint16_t>(distance)};
+        }
+    }
+    return {};
 }
 
 } // namespace keldo

@@ -27,20 +27,28 @@ struct SegmentOrder;
 // Fills found[k] with the longest matches at position first + k of `data`. Exact: every earlier
 // position within reach is considered, and a match may overlap the bytes it produces, as the
 // decoder's byte-by-byte copy allows. Time and memory grow with found.size() and the window alone,
-// whatever the bytes. `before` may be what this gave for position first - 1, which spares a search
-// where a run or repeat goes on. Where some position needs the suffixes of the bytes around the
-// block sorted, `order` (if any) keeps them, for a later call on the same block.
+// whatever the bytes. `before` may be what this gave for position first - 1, or a match there as
+// long as the format allows (likely_match_before), which spares a search where a run or repeat goes
+// on. Where some position needs the suffixes of the bytes around the block sorted, `order` (if any)
+// keeps them, for a later call on the same block.
 void find_longest_matches(std::span<const std::uint8_t> data, std::size_t first, std::span<PositionMatches> found,
                           PositionMatches before = {}, SegmentOrder* order = nullptr);
 
-// Makes `found`, as find_longest_matches(data, first, found) left it without `before`, what
+// Makes `found`, as find_longest_matches(data, first, found, found_with) left it, what
 // find_longest_matches(data, first, found, before) gives: so a block can be found before the one
 // ahead of it is done, and be set right once it is. Finds again only the positions from the first
-// to where the repeat that `before` carries on ends, and none where it carries on nothing; sorts
-// nothing where `order` holds what that call kept. Returns how many positions from the first it
-// found again: the others are as they were.
+// to where the repeat that one of `before` and `found_with` carries on ends, and none where both
+// are the same or neither carries anything on; sorts nothing where `order` holds what that call
+// kept. Returns how many positions from the first it found again: the others are as they were.
 std::size_t rechain_longest_matches(std::span<const std::uint8_t> data, std::size_t first,
                                     std::span<PositionMatches> found, PositionMatches before,
-                                    SegmentOrder* order = nullptr);
+                                    PositionMatches found_with = {}, SegmentOrder* order = nullptr);
+
+// A stand-in for what find_longest_matches gives at position first - 1, for a block found before
+// the one ahead of it is done: where a run or repeat goes on there, as far as the format allows a
+// match to reach, such a match from the nearest distance, which is often the one the chain holds,
+// and the block found with it needs no search until the repeat ends; nothing elsewhere. Each
+// distance is tried, a word's comparison for most.
+PositionMatches likely_match_before(std::span<const std::uint8_t> data, std::size_t first);
 
 } // namespace keldo

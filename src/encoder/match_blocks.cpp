@@ -11,10 +11,11 @@ unsigned pack_threads(unsigned requested) noexcept
     return std::min(requested == 0 ? machine_threads() : requested, MAX_THREADS);
 }
 
-// A thread finds a block without the last matches of the one before, which may not be found yet:
-// the caller sets it right with rechain_longest_matches once it has them, in order, so that every
-// block is what the chain from the first block gives, whichever thread found it and when. A block
-// that nobody has claimed when the caller needs it, the caller finds itself, with the hint.
+// A thread finds a block without the last matches of the one before, which may not be found yet,
+// taking likely_match_before for them: the caller sets it right with rechain_longest_matches once it
+// has them, in order, so that every block is what the chain from the first block gives, whichever
+// thread found it and when. A block that nobody has claimed when the caller needs it, the caller
+// finds itself, with the hint.
 MatchBlocks::MatchBlocks(std::span<const std::uint8_t> data, unsigned threads, FoundAhead ahead)
     : data_(data), ahead_(ahead), block_count_((data.size() + MATCH_BLOCK_SIZE - 1) / MATCH_BLOCK_SIZE)
 {
@@ -38,6 +39,7 @@ void MatchBlocks::make_slots(std::size_t count)
 {
     slots_.assign(std::max<std::size_t>(count, 1),
                   std::vector<PositionMatches>(std::min(data_.size(), MATCH_BLOCK_SIZE)));
+    found_with_.resize(slots_.size());
     orders_.resize(slots_.size());
     done_.assign(slots_.size(), {});
 }
@@ -91,7 +93,8 @@ MatchBlock MatchBlocks::next()
     std::size_t found_again = 0;
     try {
         if (found_ahead) {
-            found_again = rechain_longest_matches(data_, first, matches, last_, &orders_[block % slots_.size()]);
+            const std::size_t slot = block % slots_.size();
+            found_again = rechain_longest_matches(data_, first, matches, last_, found_with_[slot], &orders_[slot]);
         } else {
             find_longest_matches(data_, first, matches, last_);
         }
@@ -99,12 +102,13 @@ MatchBlock MatchBlocks::next()
         // Memory too short for the threads beside the caller may do for the caller alone: they end,
         // which frees what they hold, their slots are given up with the blocks found ahead in them,
         // and the caller finds this block again, whole (a block set right in part is no longer one
-        // found without the hint), and every block after it, as it would alone.
+        // found with what it was found with), and every block after it, as it would alone.
         if (threads_.size() == 0 && slots_.size() == 1) {
             throw;
         }
         stop();
         slots_.resize(1);
+        found_with_.resize(1);
         orders_.resize(1);
         done_.assign(1, {});
         unclaimed_ = next_;
@@ -125,7 +129,10 @@ bool MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t b
     lock.unlock();
     bool found = true;
     try {
-        find_longest_matches(data_, block * MATCH_BLOCK_SIZE, slot_of(block), {}, &orders_[block % slots_.size()]);
+        const std::size_t first = block * MATCH_BLOCK_SIZE;
+        const std::size_t slot = block % slots_.size();
+        found_with_[slot] = likely_match_before(data_, first);
+        find_longest_matches(data_, first, slot_of(block), found_with_[slot], &orders_[slot]);
         if (ahead_.work != nullptr) {
             ahead_.work(ahead_.context, block % slots_.size(), block, slot_of(block));
         }

@@ -31,9 +31,9 @@ inline constexpr std::size_t BLOCKS_PER_THREAD = 3;
 inline constexpr std::size_t MAX_SLOTS = 1 + BLOCKS_PER_THREAD * (MAX_THREADS - 1);
 
 // Work that a thread finding a block ahead of the caller does on it at once, with the matches as
-// found without the previous block's: `work(context, slot, block, found)`, `slot` being below
-// MAX_SLOTS and the block's own until the caller has taken it with next() and asked for the next.
-// It must not throw, and runs on any of the threads, the caller's too, but on each block once at most.
+// found without the previous block's (with a stand-in for them): `work(context, slot, block, found)`, `slot` being
+// below MAX_SLOTS and the block's own until the caller has taken it with next() and asked for the next. It must not
+// throw, and runs on any of the threads, the caller's too, but on each block once at most.
 struct FoundAhead {
     void (*work)(void* context, std::size_t slot, std::size_t block, std::span<const PositionMatches> found) = nullptr;
     void* context = nullptr;
@@ -86,7 +86,9 @@ private:
     FoundAhead ahead_;
     std::size_t block_count_;
     std::vector<std::vector<PositionMatches>> slots_; // block b in slot b % slots_.size()
-    // The suffix order each slot's block was found ahead with, for setting it right without sorting.
+    // What each slot's block was found ahead with: the match taken for the one before its first
+    // position, and the suffix order, for setting it right without sorting.
+    std::vector<PositionMatches> found_with_;
     std::vector<SegmentOrder> orders_;
     std::size_t next_ = 0; // the block the caller gets next
     PositionMatches last_; // the last matches of the block before it

@@ -282,11 +282,11 @@ Parse walk_back(ZeroedBlock arriving, std::size_t size, std::span<const std::siz
 // items are those the one pass keeps (beyond the block's end, the best so far, which the pass goes on
 // to better just as it would). The thread sees the cut from its block's positions alone: it looks
 // from LONG_MAX_LENGTH positions in, which no item from before the block reaches past. And it parsed
-// the matches as found without the previous block's: the stretch is joined only where those found
-// again since lie at least LONG_MAX_LENGTH positions before its cut, so that every match it used,
-// and every one that marks its cut, is as it is now. Elsewhere the caller weighs every position, as
-// alone. The limit is asked after at the same positions as alone, with the same least cost of the
-// ring: the thread keeps that least at those of its stretch, all of it the cut's cost more than its own.
+// the matches as found without the previous block's (with a stand-in for them): the stretch is joined only where those
+// found again since lie at least LONG_MAX_LENGTH positions before its cut, so that every match it used, and every one
+// that marks its cut, is as it is now. Elsewhere the caller weighs every position, as alone. The limit is asked after
+// at the same positions as alone, with the same least cost of the ring: the thread keeps that least at those of its
+// stretch, all of it the cut's cost more than its own.
 std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress,
                                    unsigned threads)
 {
