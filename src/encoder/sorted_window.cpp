@@ -16,12 +16,13 @@ void SortedWindow::sort(std::size_t at)
         order_.start = start_;
         order_.end = end_;
     }
-    const std::vector<std::uint32_t>& suffixes = order_.suffixes;
-    rank_.resize(suffixes.size());
-    for (std::size_t r = 0; r < suffixes.size(); ++r) {
-        rank_[suffixes[r]] = static_cast<std::uint32_t>(r);
+    const std::size_t count = order_.suffixes.size();
+    suffixes_ = order_.suffixes.data();
+    rank_.resize(count);
+    for (std::size_t r = 0; r < count; ++r) {
+        rank_[suffixes_[r]] = static_cast<std::uint32_t>(r);
     }
-    window_ = RankSet{suffixes.size()};
+    window_ = RankSet{count};
     for (std::size_t from = std::max(start_, at - std::min(at, LONG_WINDOW)); from < at; ++from) {
         window_.insert(rank_[from - start_]);
     }

@@ -121,7 +121,7 @@ public:
             if (neighbour == NONE) {
                 continue;
             }
-            const std::size_t from = start_ + order_.suffixes[neighbour];
+            const std::size_t from = start_ + suffixes_[neighbour];
             if (const std::size_t length = common_length(&data_[from], &data_[at], limit); length > best.length) {
                 best = {length, at - from};
             }
@@ -149,6 +149,7 @@ private:
     std::size_t start_;
     std::size_t end_;
     SegmentOrder& order_;
+    const std::uint32_t* suffixes_ = nullptr; // order_'s, once sorted
     std::vector<std::uint32_t> rank_;
     RankSet window_{0};
     bool sorted_ = false;
