@@ -31,7 +31,7 @@ constexpr std::uint64_t UNREACHED = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t LIMIT_CHECK_INTERVAL = 4096;
 
 // An item in three bytes (9 bits of length, 13 of distance, the kind), kept at the position where it
-// ends until the path is known, then where it starts.
+// ends until the path is known, then in order in the slots just below its stretch's end.
 constexpr std::size_t PACKED_BYTES = 3;
 constexpr unsigned DISTANCE_SHIFT = 9;
 constexpr unsigned KIND_SHIFT = 22;
@@ -217,8 +217,8 @@ void prefetch(const std::uint8_t* slots, std::size_t slot)
 // its end goes to the k-th slot below the end's, which leaves its items in order in the slots just
 // below its end: that slot is at or above the one the item was just read from, since every item
 // is at least one position long, so above every slot yet to be read, and the stretches' slots do
-// not overlap. The walks take turns a step at a time.
-Parse walk_back(ZeroedBlock arriving, std::size_t size, std::span<const std::size_t> cuts)
+// not overlap. The walks take turns a step at a time. `runs` has room for one run a stretch.
+Parse walk_back(ZeroedBlock arriving, std::size_t size, std::span<const std::size_t> cuts, std::vector<Parse::Run> runs)
 {
     struct Walk {
         std::size_t stretch; // the stretch's index among them
@@ -228,7 +228,7 @@ Parse walk_back(ZeroedBlock arriving, std::size_t size, std::span<const std::siz
         std::size_t slot; // where it goes
     };
     const std::size_t stretches = size == 0 ? 0 : cuts.size() + 1;
-    std::vector<Parse::Run> runs(stretches);
+    runs.resize(stretches);
     std::size_t started = 0;
     const auto walk_of = [&](std::size_t stretch) {
         const std::size_t end = stretch < cuts.size() ? cuts[stretch] : size;
@@ -282,11 +282,12 @@ Parse walk_back(ZeroedBlock arriving, std::size_t size, std::span<const std::siz
 // items are those the one pass keeps (beyond the block's end, the best so far, which the pass goes on
 // to better just as it would). The thread sees the cut from its block's positions alone: it looks
 // from LONG_MAX_LENGTH positions in, which no item from before the block reaches past. And it parsed
-// the matches as found without the previous block's (with a stand-in for them): the stretch is joined only where those
-// found again since lie at least LONG_MAX_LENGTH positions before its cut, so that every match it used, and every one
-// that marks its cut, is as it is now. Elsewhere the caller weighs every position, as alone. The limit is asked after
-// at the same positions as alone, with the same least cost of the ring: the thread keeps that least at those of its
-// stretch, all of it the cut's cost more than its own.
+// the matches as found before the previous block's last matches were known (a stand-in taking their
+// place): the stretch is joined only where those found again since lie at least LONG_MAX_LENGTH
+// positions before its cut, so that every match it used, and every one that marks its cut, is as it
+// is now. Elsewhere the caller weighs every position, as alone. The limit is asked after at the same
+// positions as alone, with the same least cost of the ring: the thread keeps that least at those of
+// its stretch, all of it the cut's cost more than its own.
 std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint64_t max_bits, ParseProgress progress,
                                    unsigned threads)
 {
@@ -301,13 +302,18 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
     }
     ForwardPass pass{arriving.get(), 0};
     std::vector<std::size_t> cuts; // where stretches are joined, which the path passes
-    // Stretches only where other threads may make them, and none where memory is short of them:
-    // the parse is the same without.
+    std::vector<Parse::Run> runs;
+    // Stretches only where other threads may make them, and none where memory is short of them or
+    // of the room to join them: the parse is the same without.
     StretchesAhead ahead{arriving.get(), {}};
     if (pack_threads(threads) > 1 && size > MATCH_BLOCK_SIZE) {
         try {
+            const std::size_t blocks = size / MATCH_BLOCK_SIZE + 1;
+            cuts.reserve(blocks);
+            runs.reserve(blocks + 1);
             ahead.stretches.resize(MAX_SLOTS);
         } catch (const std::bad_alloc&) {
+            ahead.stretches.clear();
         }
     }
     MatchBlocks blocks{data, threads,
@@ -333,7 +339,7 @@ std::optional<Parse> optimal_parse(std::span<const std::uint8_t> data, std::uint
     if (pass.cost[size % COST_RING_SIZE] + END_MARKER_BITS > max_bits) {
         return std::nullopt;
     }
-    return walk_back(std::move(arriving), size, cuts);
+    return walk_back(std::move(arriving), size, cuts, std::move(runs));
 }
 
 Item Parse::item(std::size_t slot) const { return load(packed_.get(), slot); }
