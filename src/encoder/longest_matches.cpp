@@ -4,9 +4,9 @@
 // hashed window where its walk is short, and the sorted window where it would be long. Where the
 // previous position's long match, carried on one byte, is already as long as the format allows (as
 // in runs and repeated blocks), no finder is asked at all. The finders' windows at a position hold
-// the same positions however the block was begun, which is what lets a block found without the
-// previous block's last matches, or with a stand-in for them, be set right afterwards
-// (rechain_longest_matches).
+// the same positions however the block was begun, which is what lets a block found before the
+// previous block's last matches are known, with or without a stand-in for them, be set right
+// afterwards (rechain_longest_matches).
 #include "longest_matches.hpp"
 
 #include "format.hpp"
@@ -123,17 +123,17 @@ std::size_t rechain_longest_matches(std::span<const std::uint8_t> data, std::siz
                                     PositionMatches found_with, SegmentOrder* order)
 {
     Match previous{before.long_length, before.long_distance};
-    const Match other{found_with.long_length, found_with.long_distance};
-    if (found.empty() || (previous.length == other.length && previous.distance == other.distance) ||
-        (!previous_match_extends(data, first, previous) && !previous_match_extends(data, first, other))) {
+    const Match stand_in{found_with.long_length, found_with.long_distance};
+    if (found.empty() || (previous.length == stand_in.length && previous.distance == stand_in.distance) ||
+        (!previous_match_extends(data, first, previous) && !previous_match_extends(data, first, stand_in))) {
         return 0;
     }
     SegmentOrder own;
     BlockFinder finder{data, first, found.size(), order != nullptr ? *order : own};
     for (std::size_t k = 0; k < found.size(); ++k) {
-        const PositionMatches other = found[k];
+        const PositionMatches found_before = found[k];
         previous = finder.find(first + k, previous, found[k]);
-        if (runs_agree_after(data, first + k, previous, other)) {
+        if (runs_agree_after(data, first + k, previous, found_before)) {
             return k + 1;
         }
     }

@@ -31,9 +31,10 @@ inline constexpr std::size_t BLOCKS_PER_THREAD = 3;
 inline constexpr std::size_t MAX_SLOTS = 1 + BLOCKS_PER_THREAD * (MAX_THREADS - 1);
 
 // Work that a thread finding a block ahead of the caller does on it at once, with the matches as
-// found without the previous block's (with a stand-in for them): `work(context, slot, block, found)`, `slot` being
-// below MAX_SLOTS and the block's own until the caller has taken it with next() and asked for the next. It must not
-// throw, and runs on any of the threads, the caller's too, but on each block once at most.
+// found before the previous block's last matches are known (a stand-in taking their place):
+// `work(context, slot, block, found)`, `slot` being below MAX_SLOTS and the block's own until the
+// caller has taken it with next() and asked for the next. It must not throw, and runs on any of the
+// threads, the caller's too, but on each block once at most.
 struct FoundAhead {
     void (*work)(void* context, std::size_t slot, std::size_t block, std::span<const PositionMatches> found) = nullptr;
     void* context = nullptr;
