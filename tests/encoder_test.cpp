@@ -519,7 +519,7 @@ TEST_P(LongestMatches, RechainedAreTheChainedOnes)
     const Bytes data = GetParam().data();
     for (const std::size_t block : {std::size_t{1000}, std::size_t{4097}, data.size() - 1, data.size() - 2}) {
         for (const Way way : {Way{false, Order::none}, Way{true, Order::none}, Way{false, Order::kept},
-                              Way{true, Order::the_block_befores}}) {
+                              Way{true, Order::kept}, Way{true, Order::the_block_befores}}) {
             std::vector<PositionMatches> chained(data.size());
             std::vector<PositionMatches> rechained(data.size());
             SegmentOrder kept;
