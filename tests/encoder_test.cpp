@@ -8,7 +8,6 @@
 #include "pack_file.hpp"
 #include "same_bytes.hpp"
 #include "sample_executable.hpp"
-#include "sorted_window.hpp"
 #include "suffix_array.hpp"
 
 #include <gtest/gtest.h>

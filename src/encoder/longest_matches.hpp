@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "segment_order.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,8 +23,6 @@ struct PositionMatches {
 // Positions per call at which the window that each call sorts again (4096 bytes before, 257 after)
 // costs little.
 inline constexpr std::size_t MATCH_BLOCK_SIZE = std::size_t{1} << 15;
-
-struct SegmentOrder;
 
 // Fills found[k] with the longest matches at position first + k of `data`. Exact: every earlier
 // position within reach is considered, and a match may overlap the bytes it produces, as the

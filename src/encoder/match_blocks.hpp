@@ -2,7 +2,7 @@
 #pragma once
 
 #include "longest_matches.hpp"
-#include "sorted_window.hpp"
+#include "segment_order.hpp"
 #include "worker_threads.hpp"
 
 #include <condition_variable>
