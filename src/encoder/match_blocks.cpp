@@ -127,20 +127,20 @@ bool MatchBlocks::claimable() const
 bool MatchBlocks::find_claimed(std::unique_lock<std::mutex>& lock, std::size_t block)
 {
     lock.unlock();
+    const std::size_t slot = block % slots_.size();
     bool found = true;
     try {
         const std::size_t first = block * MATCH_BLOCK_SIZE;
-        const std::size_t slot = block % slots_.size();
         found_with_[slot] = likely_match_before(data_, first);
         find_longest_matches(data_, first, slot_of(block), found_with_[slot], &orders_[slot]);
         if (ahead_.work != nullptr) {
-            ahead_.work(ahead_.context, block % slots_.size(), block, slot_of(block));
+            ahead_.work(ahead_.context, slot, block, slot_of(block));
         }
     } catch (const std::bad_alloc&) {
         found = false;
     }
     lock.lock();
-    done_[block % slots_.size()] = {block + 1, found};
+    done_[slot] = {block + 1, found};
     stop_ = stop_ || !found;
     finished_.notify_one(); // the caller alone waits for it
     return found;
